@@ -1,0 +1,77 @@
+// The help file that the compiler writes and the IDE's help viewer reads.
+//
+// All numbers little-endian; a word is 16 bits. After a 40-byte signature
+// block the file is a sequence of records: a type byte, a length word that
+// counts the body, then the body. In file order:
+//   signature block (40 bytes at 0)
+//   header record      type 0, body 9 fixed bytes          at 40
+//   compression record type 5, body: type 2 + 14 table bytes at 52
+//   context record     type 1, body: word n, n 24-bit text record positions at 70
+//   index record       type 4, body: word count, front-coded entries
+//   description record type 6, body: FF FF, length byte, text, 0
+//   per topic: text record (type 2, packed 4-bit codes) then
+//              keyword record (type 3, 4 zero bytes, word k, k topic words)
+//
+// Shared by the writer (compiler/) and the reader (helpfile/), so that both
+// agree on every constant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace helpformat {
+
+inline constexpr unsigned char kSignature[40] = {
+    0x54, 0x55, 0x52, 0x42, 0x4F, 0x20, 0x50, 0x41, 0x53, 0x43,
+    0x41, 0x4C, 0x20, 0x48, 0x45, 0x4C, 0x50, 0x20, 0x46, 0x49,
+    0x4C, 0x45, 0x2E, 0x00, 0x1A, 0x24, 0x2A, 0x24, 0x2A, 0x20,
+    0x26, 0x26, 0x26, 0x26, 0x24, 0x2A, 0x24, 0x00, 0x34, 0x02};
+
+inline constexpr unsigned char kHeaderBody[9] = {0x00, 0x00, 0x02, 0x00, 0x88,
+                                                 0x13, 0x18, 0x50, 0x01};
+
+enum RecordType : unsigned char {
+  kHeaderRecord = 0,
+  kContextRecord = 1,
+  kTextRecord = 2,
+  kKeywordRecord = 3,
+  kIndexRecord = 4,
+  kCompressionRecord = 5,
+  kDescriptionRecord = 6,
+};
+
+inline constexpr std::size_t kRecordHeadSize = 3;  // type byte + length word
+inline constexpr std::size_t kHeaderPosition = 40;
+inline constexpr std::size_t kCompressionPosition = 52;
+inline constexpr std::size_t kContextPosition = 70;
+inline constexpr std::size_t kContextTablePosition = 75;
+
+inline constexpr unsigned char kCompressionType = 2;
+inline constexpr std::size_t kCompressionEntries = 14;  // entry 0 is always 0
+
+// Codes of the nibble stream.
+inline constexpr unsigned char kCodeEndOfLine = 0;
+inline constexpr unsigned char kCodeRun = 14;
+inline constexpr unsigned char kCodeLiteral = 15;
+inline constexpr std::size_t kMaxRunPart = 17;  // repetitions one run code covers
+inline constexpr std::size_t kMaxCodes = 20000;  // per topic, end sequence included
+
+// Every topic's stream ends with: end of line, literal 0x01, end of line.
+inline constexpr unsigned char kEndOfTopic[5] = {0, 15, 1, 0, 0};
+
+// Character that stands for a keyword delimiter in topic text.
+inline constexpr unsigned char kKeywordMark = 0x02;
+
+// Index entry length byte: shared prefix in bits 5-7, own characters in 0-4.
+inline constexpr unsigned kMaxSharedPrefix = 7;
+inline constexpr unsigned kMaxOwnChars = 31;
+
+// Limits of the fields that hold them.
+inline constexpr std::size_t kMaxTopics = 21844;          // 2 + 3n fits a word
+inline constexpr std::size_t kMaxIndexBody = 65535;       // a length word
+inline constexpr std::uint32_t kMaxTextPosition = 1u << 24;  // 24-bit positions
+inline constexpr std::size_t kMaxDescription = 51;
+
+inline constexpr unsigned char kKeywordRecordReserved[4] = {0, 0, 0, 0};
+
+}  // namespace helpformat
