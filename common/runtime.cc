@@ -1,0 +1,145 @@
+#include "common/runtime.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "common/exit_hooks.h"
+#include "common/text_file.h"
+
+namespace {
+
+std::uint16_t io_error = 0;
+
+// System error numbers as the tools report them. Where the help author's
+// documentation names a code (2 file not found, 3 path not found, 4 too
+// many open files, 5 access denied, 101 disk full, 150 write-protected,
+// 152 not ready, 162 general failure) that code is used; the rest follow the
+// same numbering: 6 bad handle, 8 no memory, 12 invalid access, 25 seek
+// error, 29 write fault, 30 read fault, 87 invalid parameter; anything else
+// is a general failure.
+struct ErrnoCode {
+  int error_number;
+  std::uint16_t code;
+};
+
+constexpr ErrnoCode kErrnoCodes[] = {
+    {ENOENT, 2},  {ENOTDIR, 3},     {ENAMETOOLONG, 3}, {ELOOP, 3},  {EMFILE, 4},
+    {ENFILE, 4},  {EACCES, 5},      {EPERM, 5},        {EISDIR, 5}, {ETXTBSY, 5},
+    {EBADF, 6},   {ENOMEM, 8},      {EINVAL, 87},      {ESPIPE, 25}, {EPIPE, 29},
+    {EFAULT, 12}, {ENOSPC, kDiskFull}, {EFBIG, kDiskFull}, {EDQUOT, kDiskFull},
+    {EROFS, kDeviceWriteProtected}, {ENXIO, kDeviceNotReady}, {ENODEV, kDeviceNotReady},
+    {EIO, kDeviceFailure},
+};
+
+unsigned Fnv1a(const char* text) {
+  unsigned hash = 2166136261u;
+  for (; *text; ++text) hash = (hash ^ static_cast<unsigned char>(*text)) * 16777619u;
+  return hash;
+}
+
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+void PutHex4(unsigned value, char* out) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (int i = 3; i >= 0; --i) {
+    out[i] = kDigits[value & 15];
+    value >>= 4;
+  }
+}
+
+void WriteDirect(const char* data, std::size_t count) {
+  while (count > 0) {
+    ssize_t put = write(1, data, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    data += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
+void OnInterrupt(int) {
+  FlushBinaryFilesFromSignal();
+  FlushStandardOutputFromSignal();
+  _exit(kInterruptExitCode);
+}
+
+void OnMemoryExhausted() {
+  RuntimeErrorStop(kOutOfMemory);
+}
+
+}  // namespace
+
+std::uint16_t IoCodeFromErrno(int error_number) {
+  for (const ErrnoCode& entry : kErrnoCodes) {
+    if (entry.error_number == error_number) return entry.code;
+  }
+  return kDeviceFailure;
+}
+
+void RecordIoError(std::uint16_t code) {
+  if (io_error == 0) io_error = code;
+}
+
+void SetIoError(std::uint16_t code) {
+  io_error = code;
+}
+
+bool IoErrorPending() {
+  return io_error != 0;
+}
+
+std::uint16_t TakeIoError() {
+  std::uint16_t code = io_error;
+  io_error = 0;
+  return code;
+}
+
+void CheckIo(std::source_location place) {
+  if (io_error != 0) RuntimeErrorStop(io_error, place);
+}
+
+void FormatPlace(std::source_location place, char out[9]) {
+  PutHex4(Fnv1a(BaseName(place.file_name())) & 0xFFFFu, out);
+  out[4] = ':';
+  PutHex4(place.line() & 0xFFFFu, out + 5);
+}
+
+void RuntimeErrorStop(std::uint16_t code, std::source_location place) {
+  FlushBinaryFilesAtExit();
+  FlushStandardOutputAtExit();
+  char line[] = "Runtime error 000 at 0000:0000.\r\n";
+  unsigned shown = code % 1000;
+  line[14] = static_cast<char>('0' + shown / 100);
+  line[15] = static_cast<char>('0' + shown / 10 % 10);
+  line[16] = static_cast<char>('0' + shown % 10);
+  FormatPlace(place, line + 21);
+  line[30] = '.';
+  WriteDirect(line, sizeof line - 1);
+  _exit(code & 0xFF);
+}
+
+void EndProgram(int code) {
+  FlushBinaryFilesAtExit();
+  FlushStandardOutputAtExit();
+  _exit(code & 0xFF);
+}
+
+void StartProgram() {
+  StandardInput();
+  StandardOutput();
+  std::set_new_handler(OnMemoryExhausted);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}

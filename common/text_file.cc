@@ -1,0 +1,297 @@
+#include "common/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "common/exit_hooks.h"
+#include "common/number.h"
+#include "common/runtime.h"
+
+namespace {
+
+constexpr unsigned char kCR = 13;
+constexpr unsigned char kLF = 10;
+constexpr unsigned char kEndOfData = 26;
+
+void CloseSystemFile(TextFile& file) {
+  if (file.fd >= 0 && !file.standard) close(file.fd);
+  file.fd = -1;
+}
+
+void NoteDevice(TextFile& file) {
+  struct stat info;
+  file.character_device = fstat(file.fd, &info) == 0 && S_ISCHR(info.st_mode);
+  file.flush_after_write = isatty(file.fd) == 1;
+}
+
+// One system read; false at the end of the data or on a failure.
+bool Refill(TextFile& file) {
+  file.next = 0;
+  file.end = 0;
+  if (file.fd < 0) return false;
+  ssize_t got;
+  do {
+    got = read(file.fd, file.buffer.data(), file.buffer.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    RecordIoError(IoCodeFromErrno(errno));
+    return false;
+  }
+  file.end = static_cast<std::size_t>(got);
+  return got > 0;
+}
+
+bool HaveByte(TextFile& file) {
+  return file.next < file.end || Refill(file);
+}
+
+// First CR or end-of-data byte in [from, from + count), else from + count.
+const unsigned char* FindLineStop(const unsigned char* from, std::size_t count) {
+  const void* cr = std::memchr(from, kCR, count);
+  std::size_t scan = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - from) : count;
+  const void* eod = std::memchr(from, kEndOfData, scan);
+  return static_cast<const unsigned char*>(eod ? eod : from + scan);
+}
+
+void SkipRestOfLine(TextFile& file) {
+  while (HaveByte(file)) {
+    const unsigned char* start = file.buffer.data() + file.next;
+    const unsigned char* stop = FindLineStop(start, file.end - file.next);
+    file.next += static_cast<std::size_t>(stop - start);
+    if (file.next == file.end) continue;
+    if (*stop == kEndOfData) return;
+    ++file.next;  // the CR
+    if (HaveByte(file) && file.buffer[file.next] == kLF) ++file.next;
+    return;
+  }
+}
+
+// Writes all of [data, data + count); a short write to a disk file is a
+// full disk, on a device only a reported failure counts.
+bool WriteAll(int fd, bool device, const unsigned char* data, std::size_t count) {
+  while (count > 0) {
+    ssize_t put = write(fd, data, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      RecordIoError(IoCodeFromErrno(errno));
+      return false;
+    }
+    if (put == 0 || (!device && static_cast<std::size_t>(put) < count)) {
+      RecordIoError(kDiskFull);
+      return false;
+    }
+    data += put;
+    count -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+void HandOver(TextFile& file) {
+  std::size_t count = file.next;
+  file.next = 0;
+  std::atomic_signal_fence(std::memory_order_release);
+  if (count && file.fd >= 0) WriteAll(file.fd, file.character_device, file.buffer.data(), count);
+}
+
+void OpenStandard(TextFile& file, int fd, TextMode mode) {
+  file.fd = fd;
+  file.standard = true;
+  file.mode = mode;
+  file.next = file.end = 0;
+  NoteDevice(file);
+}
+
+}  // namespace
+
+void AssignText(TextFile& file, std::string name) {
+  file.name = std::move(name);
+  file.mode = TextMode::kClosed;
+  file.buffer.assign(kDefaultTextBuffer, 0);
+  file.next = file.end = 0;
+}
+
+void SetTextBuffer(TextFile& file, std::size_t size) {
+  file.buffer.assign(std::max<std::size_t>(size, 1), 0);
+  file.next = file.end = 0;
+}
+
+void OpenTextRead(TextFile& file) {
+  if (file.mode == TextMode::kReading && !file.standard) {
+    // Starting again: the same open file, from its first byte.
+    file.next = file.end = 0;
+    if (lseek(file.fd, 0, SEEK_SET) < 0) RecordIoError(IoCodeFromErrno(errno));
+    return;
+  }
+  if (file.mode != TextMode::kClosed) CloseText(file);
+  if (file.name.empty()) {
+    OpenStandard(file, 0, TextMode::kReading);
+    return;
+  }
+  int fd;
+  do {
+    fd = open(file.name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    RecordIoError(IoCodeFromErrno(errno));
+    return;
+  }
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    RecordIoError(IoCodeFromErrno(EISDIR));
+    return;
+  }
+  file.fd = fd;
+  file.standard = false;
+  file.mode = TextMode::kReading;
+  file.next = file.end = 0;
+  NoteDevice(file);
+}
+
+void OpenTextWrite(TextFile& file) {
+  if (file.mode != TextMode::kClosed) CloseText(file);
+  if (file.name.empty()) {
+    OpenStandard(file, 1, TextMode::kWriting);
+    return;
+  }
+  int fd = open(file.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    RecordIoError(IoCodeFromErrno(errno));
+    return;
+  }
+  file.fd = fd;
+  file.standard = false;
+  file.mode = TextMode::kWriting;
+  file.next = file.end = 0;
+  NoteDevice(file);
+}
+
+void ReadTextLine(TextFile& file, Text& line, int capacity) {
+  line.length = 0;
+  if (IoErrorPending() || file.mode != TextMode::kReading) return;
+  std::size_t room = static_cast<std::size_t>(std::clamp(capacity, 0, kMaxTextLength));
+  while (HaveByte(file)) {
+    const unsigned char* start = file.buffer.data() + file.next;
+    std::size_t want = std::min(file.end - file.next, room - line.length);
+    const unsigned char* stop = FindLineStop(start, want);
+    std::size_t taken = static_cast<std::size_t>(stop - start);
+    std::memcpy(line.bytes + line.length, start, taken);
+    line.length = static_cast<std::uint8_t>(line.length + taken);
+    file.next += taken;
+    if (taken < want || line.length == room) break;
+  }
+  SkipRestOfLine(file);
+}
+
+bool EndOfText(TextFile& file) {
+  if (IoErrorPending() || file.mode != TextMode::kReading) return true;
+  if (!HaveByte(file)) return true;
+  return file.buffer[file.next] == kEndOfData;
+}
+
+void WriteText(TextFile& file, std::string_view text) {
+  if (IoErrorPending() || file.mode != TextMode::kWriting) return;
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    std::size_t room = file.buffer.size() - file.next;
+    std::size_t put = std::min(room, left);
+    std::memcpy(file.buffer.data() + file.next, data, put);
+    std::atomic_signal_fence(std::memory_order_release);
+    file.next += put;
+    data += put;
+    left -= put;
+    if (file.next == file.buffer.size()) {
+      HandOver(file);
+      if (IoErrorPending()) return;
+    }
+  }
+}
+
+void WriteChar(TextFile& file, unsigned char c) {
+  WriteText(file, std::string_view(reinterpret_cast<const char*>(&c), 1));
+}
+
+void WriteDecimal(TextFile& file, std::uint16_t value) {
+  WriteText(file, FormatDecimal(value).View());
+}
+
+void EndTextLine(TextFile& file) {
+  WriteText(file, "\r\n");
+  EndWrite(file);
+}
+
+void EndWrite(TextFile& file) {
+  if (file.flush_after_write && !IoErrorPending() && file.mode == TextMode::kWriting) HandOver(file);
+}
+
+void FlushText(TextFile& file) {
+  if (!IoErrorPending() && file.mode == TextMode::kWriting) HandOver(file);
+}
+
+void CloseText(TextFile& file) {
+  if (file.mode == TextMode::kWriting) FlushText(file);
+  CloseSystemFile(file);
+  file.mode = TextMode::kClosed;
+  file.next = file.end = 0;
+}
+
+TextFile& StandardInput() {
+  static TextFile input = [] {
+    TextFile file;
+    OpenStandard(file, 0, TextMode::kReading);
+    return file;
+  }();
+  return input;
+}
+
+TextFile& StandardOutput() {
+  static TextFile output = [] {
+    TextFile file;
+    OpenStandard(file, 1, TextMode::kWriting);
+    return file;
+  }();
+  return output;
+}
+
+void FlushStandardOutputAtExit() {
+  TextFile& output = StandardOutput();
+  if (output.mode != TextMode::kWriting || output.next == 0) return;
+  if (!IoErrorPending()) {
+    HandOver(output);
+  } else {
+    // The pending failure may belong to another file: what this channel
+    // still holds is written all the same, as its own close would.
+    std::size_t count = output.next;
+    output.next = 0;
+    ssize_t ignored = write(output.fd, output.buffer.data(), count);
+    (void)ignored;
+  }
+}
+
+namespace {
+
+void FlushTextFromSignal(TextFile& file) {
+  std::size_t count = file.next;
+  std::atomic_signal_fence(std::memory_order_acquire);
+  const unsigned char* data = file.buffer.data();
+  while (count > 0) {
+    ssize_t put = write(file.fd, data, count);
+    if (put <= 0) return;
+    data += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace
+
+void FlushStandardOutputFromSignal() {
+  TextFile& output = StandardOutput();
+  if (output.mode == TextMode::kWriting) FlushTextFromSignal(output);
+}

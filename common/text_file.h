@@ -1,0 +1,62 @@
+// Buffered text files, read line by line or written.
+//
+// Line rules: CR, and CR LF, end a line (also when the LF arrives only with
+// the next buffer load); a lone LF stays in the text; byte 26 ends the data
+// and is never passed; a line longer than the capacity keeps its first bytes
+// and the rest of it is skipped. The empty name stands for standard input
+// (reading) or standard output (writing).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+inline constexpr std::size_t kDefaultTextBuffer = 128;
+
+enum class TextMode { kClosed, kReading, kWriting };
+
+struct TextFile {
+  std::string name;
+  TextMode mode = TextMode::kClosed;
+  int fd = -1;
+  bool standard = false;           // a standard channel: never closed at system level
+  bool flush_after_write = false;  // a terminal: pass bytes on at every end of writes
+  bool character_device = false;
+  std::vector<unsigned char> buffer = std::vector<unsigned char>(kDefaultTextBuffer);
+  std::size_t next = 0;  // reading: next unread byte; writing: bytes buffered
+  std::size_t end = 0;   // reading: end of the valid bytes
+};
+
+/// Sets the file up with a name: closed, with the default buffer.
+void AssignText(TextFile& file, std::string name);
+/// Buffer of `size` bytes from now on; anything buffered is discarded.
+void SetTextBuffer(TextFile& file, std::size_t size);
+
+/// Opens for reading; failure goes to the I/O error code. Opening a file that
+/// is already open for reading starts it again at its first byte.
+void OpenTextRead(TextFile& file);
+/// Opens for writing (creating or emptying the file).
+void OpenTextWrite(TextFile& file);
+
+/// Reads the next line into `line`, keeping at most `capacity` bytes of it.
+void ReadTextLine(TextFile& file, Text& line, int capacity);
+/// True at the end of the data, at byte 26, or with a failure pending.
+bool EndOfText(TextFile& file);
+
+void WriteText(TextFile& file, std::string_view text);
+void WriteChar(TextFile& file, unsigned char c);
+void WriteDecimal(TextFile& file, std::uint16_t value);
+/// CR LF, then EndWrite.
+void EndTextLine(TextFile& file);
+/// On a terminal: hands the buffered bytes over now.
+void EndWrite(TextFile& file);
+/// Hands buffered bytes over regardless of the terminal rule.
+void FlushText(TextFile& file);
+void CloseText(TextFile& file);
+
+/// Standard input and output, open from the start with default buffers.
+TextFile& StandardInput();
+TextFile& StandardOutput();

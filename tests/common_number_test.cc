@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "common/number.h"
+
+namespace {
+
+struct ParseCase {
+  const char* text;
+  int value;
+  int error_position;
+};
+
+TEST(ParseInt16, AcceptedTextsGiveLow16Bits) {
+  const ParseCase cases[] = {
+      {"12", 12, 0},          {" 12", 12, 0},         {"+7", 7, 0},
+      {"-5", -5, 0},          {" -5", -5, 0},         {"00012", 12, 0},
+      {"$1F", 31, 0},         {"$1f", 31, 0},         {"-$10", -16, 0},
+      {"$FFFF", -1, 0},       {"$8000", -32768, 0},   {"-$8000", -32768, 0},
+      {"$10000", 0, 0},       {"$FFFFFFFF", -1, 0},   {"32767", 32767, 0},
+      {"32768", -32768, 0},   {"65535", -1, 0},       {"65536", 0, 0},
+      {"-32769", 32767, 0},   {"2147483647", -1, 0},  {"-2147483648", 0, 0},
+  };
+  for (const ParseCase& c : cases) {
+    ParsedNumber parsed = ParseInt16(c.text);
+    EXPECT_EQ(parsed.value, c.value) << "'" << c.text << "'";
+    EXPECT_EQ(parsed.error_position, 0) << "'" << c.text << "'";
+  }
+}
+
+TEST(ParseInt16, FailuresGiveZeroAndThePlace) {
+  const ParseCase cases[] = {
+      {"", 0, 1},          {"  ", 0, 3},         {"-", 0, 2},       {"+", 0, 2},
+      {"$", 0, 2},         {"-$", 0, 3},         {"12 ", 0, 3},     {"1 2", 0, 2},
+      {"1a", 0, 2},        {"1.5", 0, 2},        {"1e3", 0, 2},     {"\t12", 0, 1},
+      {"- 5", 0, 2},       {"--1", 0, 2},        {"$-10", 0, 2},    {"$1G", 0, 3},
+      {"2147483648", 0, 11}, {"$100000000", 0, 10}, {"4294967296", 0, 10},
+      {"-2147483649", 0, 12},
+  };
+  for (const ParseCase& c : cases) {
+    ParsedNumber parsed = ParseInt16(c.text);
+    EXPECT_EQ(parsed.value, 0) << "'" << c.text << "'";
+    EXPECT_EQ(parsed.error_position, c.error_position) << "'" << c.text << "'";
+  }
+}
+
+TEST(FormatDecimal, DigitsWithoutLeadingZeros) {
+  EXPECT_EQ(FormatDecimal(123).View(), "123");
+  EXPECT_EQ(FormatDecimal(0).View(), "0");
+  EXPECT_EQ(FormatDecimal(65535).View(), "65535");
+  EXPECT_EQ(FormatDecimal(10).View(), "10");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/runtime.h"
+#include "common/text_file.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::MakeTempDir;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buffer, int capacity) {
+  std::string path = MakeTempDir() + "/in.txt";
+  WriteFile(path, bytes);
+  TextFile file;
+  AssignText(file, path);
+  SetTextBuffer(file, buffer);
+  OpenTextRead(file);
+  EXPECT_EQ(TakeIoError(), 0);
+  std::vector<std::string> lines;
+  Text line;
+  while (!EndOfText(file)) {
+    ReadTextLine(file, line, capacity);
+    lines.push_back(line.ToString());
+  }
+  ReadTextLine(file, line, capacity);
+  EXPECT_TRUE(line.Empty()) << "a read at the end must give the empty text";
+  EXPECT_EQ(TakeIoError(), 0);
+  CloseText(file);
+  return lines;
+}
+
+// The line rules written plainly over the whole input, for comparison.
+std::vector<std::string> ReferenceLines(const std::string& bytes, int capacity) {
+  std::vector<std::string> lines;
+  std::size_t end = bytes.find('\x1A');
+  if (end == std::string::npos) end = bytes.size();
+  std::size_t i = 0;
+  while (i < end) {
+    std::string line;
+    while (i < end && bytes[i] != '\r' && static_cast<int>(line.size()) < capacity) line += bytes[i++];
+    while (i < end && bytes[i] != '\r') ++i;
+    if (i < end) {
+      ++i;
+      if (i < end && bytes[i] == '\n') ++i;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(TextFileRead, LineEndRules) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ab\r\ncd\r\n", {"ab", "cd"}},
+      {"ab\r\ncd", {"ab", "cd"}},
+      {"ab\rcd\r", {"ab", "cd"}},
+      {"ab\r\r\ncd", {"ab", "", "cd"}},
+      {"ab\ncd\n", {"ab\ncd\n"}},
+      {"ab\n\rcd", {"ab\n", "cd"}},
+      {"ab\r\n\x1A" "cd\r\n", {"ab"}},
+      {"ab\x1A" "cd", {"ab"}},
+      {"", {}},
+      {std::string("a\tb\0c", 5), {std::string("a\tb\0c", 5)}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t buffer : {1u, 2u, 3u, 128u, 32768u}) {
+      EXPECT_EQ(ReadAllLines(c.bytes, buffer, 160), c.lines) << testing_support::ToHex(c.bytes) << " buffer " << buffer;
+    }
+  }
+}
+
+TEST(TextFileRead, LongLinesAreCutAndTheRestSkipped) {
+  EXPECT_EQ(ReadAllLines("abcdefgh\r\nxy", 3, 4), (std::vector<std::string>{"abcd", "xy"}));
+  EXPECT_EQ(ReadAllLines(std::string(300, 'q') + "\r\nz", 128, 255),
+            (std::vector<std::string>{std::string(255, 'q'), "z"}));
+}
+
+TEST(TextFileRead, CrAtTheEndOfOneLoadAndLfAtTheStartOfTheNext) {
+  // With a 3-byte buffer the CR is the last byte of the first load.
+  EXPECT_EQ(ReadAllLines("ab\r\ncd", 3, 160), (std::vector<std::string>{"ab", "cd"}));
+}
+
+TEST(TextFileRead, RandomInputsFollowTheLineRules) {
+  std::mt19937 random(12345);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\x1A', ' ', '\0'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    int size = static_cast<int>(random() % 40);
+    for (int i = 0; i < size; ++i) {
+      int pick = static_cast<int>(random() % 20);
+      bytes += pick < 7 ? alphabet[pick] : static_cast<char>('a' + pick);
+      if (pick == 4 && random() % 2) bytes.pop_back();  // keep end-of-data rare
+    }
+    int capacity = 1 + static_cast<int>(random() % 6);
+    std::size_t buffer = 1 + random() % 7;
+    ASSERT_EQ(ReadAllLines(bytes, buffer, capacity), ReferenceLines(bytes, capacity))
+        << testing_support::ToHex(bytes) << " capacity " << capacity << " buffer " << buffer;
+  }
+}
+
+TEST(TextFileRead, ReopeningStartsAgainAtTheFirstByte) {
+  std::string path = MakeTempDir() + "/in.txt";
+  WriteFile(path, "one\r\ntwo\r\n");
+  TextFile file;
+  AssignText(file, path);
+  OpenTextRead(file);
+  Text line;
+  ReadTextLine(file, line, 160);
+  ReadTextLine(file, line, 160);
+  EXPECT_EQ(line.View(), "two");
+  OpenTextRead(file);
+  ReadTextLine(file, line, 160);
+  EXPECT_EQ(line.View(), "one");
+  CloseText(file);
+}
+
+TEST(TextFileRead, MissingFileAndDirectoryFailToOpen) {
+  TextFile file;
+  AssignText(file, MakeTempDir() + "/absent.txt");
+  OpenTextRead(file);
+  EXPECT_EQ(TakeIoError(), 2);
+  AssignText(file, MakeTempDir());
+  OpenTextRead(file);
+  EXPECT_EQ(TakeIoError(), 5);
+  EXPECT_TRUE(EndOfText(file));
+}
+
+TEST(TextFileRead, PendingFailureGivesEmptyLinesAndEnd) {
+  std::string path = MakeTempDir() + "/in.txt";
+  WriteFile(path, "one\r\n");
+  TextFile file;
+  AssignText(file, path);
+  OpenTextRead(file);
+  RecordIoError(7);
+  Text line;
+  ReadTextLine(file, line, 160);
+  EXPECT_TRUE(line.Empty());
+  EXPECT_TRUE(EndOfText(file));
+  EXPECT_EQ(TakeIoError(), 7);
+  ReadTextLine(file, line, 160);
+  EXPECT_EQ(line.View(), "one");
+  CloseText(file);
+}
+
+TEST(TextFileWrite, DiskFileKeepsBytesUntilFullOrClosed) {
+  std::string path = MakeTempDir() + "/out.txt";
+  TextFile file;
+  AssignText(file, path);
+  SetTextBuffer(file, 8);
+  OpenTextWrite(file);
+  WriteText(file, "abc");
+  EndTextLine(file);
+  EXPECT_EQ(ReadFile(path), "") << "not a terminal: nothing passed on yet";
+  WriteDecimal(file, 4567);
+  EXPECT_EQ(ReadFile(path), "abc\r\n456");
+  WriteChar(file, '!');
+  CloseText(file);
+  EXPECT_EQ(ReadFile(path), "abc\r\n4567!");
+  EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST(TextFileWrite, FullDeviceRecordsDiskFull) {
+  TextFile file;
+  AssignText(file, "/dev/full");
+  SetTextBuffer(file, 4);
+  OpenTextWrite(file);
+  ASSERT_EQ(TakeIoError(), 0);
+  WriteText(file, "abcdef");
+  EXPECT_EQ(TakeIoError(), kDiskFull);
+  CloseText(file);
+}
+
+}  // namespace
