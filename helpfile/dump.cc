@@ -1,0 +1,146 @@
+#include "helpfile/dump.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace helpfile {
+
+namespace {
+
+using helpformat::kKeywordMark;
+
+std::string Num(std::size_t value) { return std::to_string(value); }
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Plural(std::size_t count, const std::string& word) {
+  return Num(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string Entries(std::size_t count) {
+  return Num(count) + (count == 1 ? " entry" : " entries");
+}
+
+std::string ShowByte(unsigned char c) {
+  if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02X", c);
+  return text;
+}
+
+// A topic's first line without its keyword delimiters: how the dump names a
+// topic wherever it is a target.
+std::string Title(const HelpFile& file, std::size_t topic) {
+  if (topic >= file.topics.size()) return "";
+  const std::vector<std::string>& lines = file.topics[topic].text.lines;
+  if (lines.empty()) return "";
+  std::string title;
+  for (char c : lines.front()) {
+    if (c != static_cast<char>(kKeywordMark)) title += c;
+  }
+  return title;
+}
+
+std::string Target(const HelpFile& file, std::size_t topic) {
+  std::string text = "topic " + Num(topic);
+  if (topic >= file.topics.size()) return text + " (no such topic)";
+  std::string title = Title(file, topic);
+  return title.empty() ? text : text + "  \"" + ShowText(title) + "\"";
+}
+
+void DumpCompression(const HelpFile& file, std::string& out) {
+  out += "Compression table (type 2): code -> character\n";
+  for (std::size_t k = 1; k < file.compression.size(); ++k) {
+    std::string cell = RightAligned(Num(k), 4) + " '" + ShowByte(file.compression[k]) + "'";
+    out += Padded(cell, 12);
+    if (k % 7 == 0 || k + 1 == file.compression.size()) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += '\n';
+    }
+  }
+}
+
+void DumpIndex(const HelpFile& file, std::string& out) {
+  out += "\nIndex at " + Num(file.index_position) + ": " + Entries(file.index.size()) + "\n";
+  std::size_t width = 0;
+  for (const IndexEntry& entry : file.index) width = std::max(width, ShowText(entry.keyword).size());
+  for (const IndexEntry& entry : file.index) {
+    std::string target = entry.topic < 0 ? "no topic (-1)"
+                                         : Target(file, static_cast<std::size_t>(entry.topic));
+    out += "  " + Padded(ShowText(entry.keyword), width) + "  -> " + target + "\n";
+  }
+}
+
+// One line of topic text, each pair of delimiters shown as [text]->target;
+// `next` counts the cross references of the topic so far.
+std::string ShowLine(const std::string& line, const std::vector<std::uint16_t>& keywords,
+                     std::size_t& next) {
+  std::string shown;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    std::size_t open = line.find(static_cast<char>(kKeywordMark), at);
+    std::size_t close = open == std::string::npos
+                            ? std::string::npos
+                            : line.find(static_cast<char>(kKeywordMark), open + 1);
+    if (close == std::string::npos) {
+      shown += ShowText(std::string_view(line).substr(at));
+      break;
+    }
+    shown += ShowText(std::string_view(line).substr(at, open - at));
+    shown += "[" + ShowText(std::string_view(line).substr(open + 1, close - open - 1)) + "]->";
+    shown += next < keywords.size() ? Num(keywords[next]) : std::string("?");
+    ++next;
+    at = close + 1;
+  }
+  return shown;
+}
+
+void DumpTopic(const HelpFile& file, std::size_t t, std::string& out) {
+  const Topic& topic = file.topics[t];
+  out += "\nTopic " + Num(t) + " at " + Num(topic.position) + ": " +
+         (topic.text.lines.empty() ? std::string("no lines")
+                                    : Plural(topic.text.lines.size(), "line")) +
+         ", " +
+         Plural(topic.text.codes.size(), "code") + " in " + Plural(topic.text_bytes, "byte") +
+         ", " + Plural(topic.keywords.size(), "cross reference") + "\n";
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < topic.text.lines.size(); ++i) {
+    std::string shown = ShowLine(topic.text.lines[i], topic.keywords, next);
+    out += RightAligned(Num(i + 1), 5) + " |" + (shown.empty() ? "" : " " + shown) + "\n";
+  }
+  for (std::size_t j = 0; j < topic.keywords.size(); ++j) {
+    out += "      cross reference " + Num(j) + " -> " + Target(file, topic.keywords[j]) + "\n";
+  }
+  if (next != topic.keywords.size()) {
+    out += "      note: the text holds " + Plural(next, "delimiter pair") +
+           ", the keyword record lists " + Plural(topic.keywords.size(), "target") + "\n";
+  }
+}
+
+}  // namespace
+
+std::string ShowText(std::string_view text) {
+  std::string shown;
+  for (char c : text) shown += ShowByte(static_cast<unsigned char>(c));
+  return shown;
+}
+
+std::string DumpHelpFile(const HelpFile& file) {
+  std::string out = "Help file of " + Plural(file.size, "byte") + ": " +
+                    Plural(file.topics.size(), "topic") + ", " +
+                    Entries(file.index.size()) + " in the index\n\n";
+  DumpCompression(file, out);
+  DumpIndex(file, out);
+  out += "\nDescription at " + Num(file.description_position) + ": ";
+  out += file.description.empty() ? "none\n" : "\"" + ShowText(file.description) + "\"\n";
+  for (std::size_t t = 0; t < file.topics.size(); ++t) DumpTopic(file, t, out);
+  return out;
+}
+
+}  // namespace helpfile

@@ -1,0 +1,395 @@
+#include "helpfile/reader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace helpfile {
+
+namespace {
+
+namespace hf = helpformat;
+
+// One parse: the bytes, the read position, what was read so far, and the
+// first fault found.
+struct ReadState {
+  std::string_view bytes;
+  std::size_t pos = 0;
+  HelpFile file;
+  std::optional<ParseError> error;
+};
+
+// A record's head as read: where it starts, its body and the body's length.
+struct Record {
+  std::size_t position = 0;
+  std::size_t body = 0;
+  std::size_t length = 0;
+};
+
+std::string Hex(std::size_t value, int digits = 2) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%0*zX", digits, value);
+  return text;
+}
+
+std::string Num(std::size_t value) { return std::to_string(value); }
+
+bool Fail(ReadState& st, std::size_t offset, std::string message) {
+  st.error = ParseError{offset, std::move(message)};
+  return false;
+}
+
+unsigned char Byte(const ReadState& st, std::size_t at) {
+  return static_cast<unsigned char>(st.bytes[at]);
+}
+
+std::size_t Word(const ReadState& st, std::size_t at) {
+  return Byte(st, at) | (Byte(st, at + 1) << 8);
+}
+
+std::size_t Left(const ReadState& st, std::size_t at) {
+  return at < st.bytes.size() ? st.bytes.size() - at : 0;
+}
+
+bool CheckSignature(ReadState& st) {
+  std::size_t have = std::min(st.bytes.size(), sizeof hf::kSignature);
+  for (std::size_t i = 0; i < have; ++i) {
+    if (Byte(st, i) != hf::kSignature[i]) {
+      return Fail(st, i, "signature byte " + Num(i) + " is " + Hex(Byte(st, i)) +
+                             ", every help file has " + Hex(hf::kSignature[i]) + " there");
+    }
+  }
+  if (have < sizeof hf::kSignature) {
+    return Fail(st, have, "the file ends inside the 40-byte signature block, after " +
+                              Num(have) + " bytes");
+  }
+  st.pos = have;
+  return true;
+}
+
+// Reads the type byte and the length word at the read position.
+bool ReadHead(ReadState& st, unsigned char type, const std::string& name, Record& rec) {
+  rec.position = st.pos;
+  std::size_t left = Left(st, st.pos);
+  if (left == 0) {
+    return Fail(st, st.pos, "the file ends where the " + name + " (type " + Num(type) +
+                                ") should begin");
+  }
+  if (Byte(st, st.pos) != type) {
+    return Fail(st, st.pos, "expected the " + name + " (type " + Num(type) +
+                                "), found a record of type " + Num(Byte(st, st.pos)));
+  }
+  if (left < hf::kRecordHeadSize) {
+    return Fail(st, st.pos, "the file ends inside the head of the " + name);
+  }
+  rec.body = st.pos + hf::kRecordHeadSize;
+  rec.length = Word(st, st.pos + 1);
+  return true;
+}
+
+bool RequireBody(ReadState& st, const std::string& name, const Record& rec) {
+  std::size_t left = Left(st, rec.body);
+  if (rec.length > left) {
+    return Fail(st, rec.position + 1, "the " + name + "'s length word gives " +
+                                          Num(rec.length) + " bytes, but the file has only " +
+                                          Num(left) + " bytes after its head");
+  }
+  st.pos = rec.body + rec.length;
+  return true;
+}
+
+bool RequireLength(ReadState& st, const std::string& name, const Record& rec,
+                   std::size_t expected, const std::string& why) {
+  if (rec.length == expected) return true;
+  return Fail(st, rec.position + 1, "the " + name + "'s length is " + Num(rec.length) +
+                                        ", it must be " + Num(expected) + why);
+}
+
+bool ReadHeader(ReadState& st) {
+  const std::string name = "header record";
+  Record rec;
+  if (!ReadHead(st, hf::kHeaderRecord, name, rec) ||
+      !RequireLength(st, name, rec, sizeof hf::kHeaderBody, "") ||
+      !RequireBody(st, name, rec)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < sizeof hf::kHeaderBody; ++i) {
+    if (Byte(st, rec.body + i) != hf::kHeaderBody[i]) {
+      return Fail(st, rec.body + i, "header byte " + Num(i) + " is " +
+                                        Hex(Byte(st, rec.body + i)) +
+                                        ", every help file has " + Hex(hf::kHeaderBody[i]) +
+                                        " there");
+    }
+  }
+  return true;
+}
+
+bool ReadCompression(ReadState& st) {
+  const std::string name = "compression record";
+  Record rec;
+  if (!ReadHead(st, hf::kCompressionRecord, name, rec) ||
+      !RequireLength(st, name, rec, 1 + hf::kCompressionEntries,
+                     " (the compression type and 14 table entries)") ||
+      !RequireBody(st, name, rec)) {
+    return false;
+  }
+  if (Byte(st, rec.body) != hf::kCompressionType) {
+    return Fail(st, rec.body, "the compression type is " + Num(Byte(st, rec.body)) +
+                                  ", it must be " + Num(hf::kCompressionType));
+  }
+  for (std::size_t k = 0; k < hf::kCompressionEntries; ++k) {
+    st.file.compression[k] = Byte(st, rec.body + 1 + k);
+  }
+  if (st.file.compression[0] != 0) {
+    return Fail(st, rec.body + 1, "compression table entry 0 is " +
+                                      Hex(st.file.compression[0]) + ", it must be 0");
+  }
+  return true;
+}
+
+bool ReadContext(ReadState& st) {
+  const std::string name = "context record";
+  Record rec;
+  if (!ReadHead(st, hf::kContextRecord, name, rec)) return false;
+  if (rec.length < 2) {
+    return Fail(st, rec.position + 1, "the context record's length is " + Num(rec.length) +
+                                          ", too short for its topic count word");
+  }
+  if (Left(st, rec.body) < 2) {
+    return Fail(st, rec.body, "the file ends inside the context record's topic count");
+  }
+  std::size_t n = Word(st, rec.body);
+  if (!RequireLength(st, name, rec, 2 + 3 * n,
+                     " (2 + 3n for the topic count n = " + Num(n) + ")") ||
+      !RequireBody(st, name, rec)) {
+    return false;
+  }
+  for (std::size_t t = 0; t < n; ++t) {
+    std::size_t at = rec.body + 2 + 3 * t;
+    st.file.context.push_back(Byte(st, at) | (Byte(st, at + 1) << 8) |
+                              (static_cast<std::uint32_t>(Byte(st, at + 2)) << 16));
+  }
+  return true;
+}
+
+// One front-coded entry at `at`, whose keyword follows `previous`; `end` is
+// the end of the index record's body.
+bool ReadIndexEntry(ReadState& st, std::size_t number, std::size_t& at, std::size_t end) {
+  unsigned char head = Byte(st, at);
+  IndexEntry entry;
+  entry.position = at;
+  entry.shared = head >> 5;
+  std::size_t own = head & hf::kMaxOwnChars;
+  const std::string previous = number == 0 ? "" : st.file.index.back().keyword;
+  std::string label = "index entry " + Num(number);
+  if (number == 0 && entry.shared != 0) {
+    return Fail(st, at, label + " has the length byte " + Hex(head) + ": it shares " +
+                            Num(entry.shared) +
+                            " characters with a previous keyword, but it is the first entry");
+  }
+  if (entry.shared > previous.size()) {
+    return Fail(st, at, label + " shares " + Num(entry.shared) +
+                            " characters with the previous keyword \"" + previous +
+                            "\", which has only " + Num(previous.size()));
+  }
+  if (at + 1 + own + 2 > end) {
+    return Fail(st, at, label + " (" + Num(own) + " characters and a topic word) runs past "
+                            "the end of the index record at offset " + Num(end));
+  }
+  entry.keyword = previous.substr(0, entry.shared) + std::string(st.bytes.substr(at + 1, own));
+  std::size_t topic_at = at + 1 + own;
+  entry.topic = static_cast<std::int16_t>(Word(st, topic_at));
+  std::size_t n = st.file.context.size();
+  if (entry.topic < -1 || (entry.topic >= 0 && static_cast<std::size_t>(entry.topic) >= n)) {
+    return Fail(st, topic_at, label + " \"" + entry.keyword + "\" leads to topic " +
+                                  Num(Word(st, topic_at)) + ", but the file has " + Num(n) +
+                                  " topics (and -1 means none)");
+  }
+  st.file.index.push_back(std::move(entry));
+  at = topic_at + 2;
+  return true;
+}
+
+bool ReadIndex(ReadState& st) {
+  const std::string name = "index record";
+  Record rec;
+  st.file.index_position = st.pos;
+  if (!ReadHead(st, hf::kIndexRecord, name, rec) || !RequireBody(st, name, rec)) return false;
+  if (rec.length < 2) {
+    return Fail(st, rec.position + 1, "the index record's length is " + Num(rec.length) +
+                                          ", too short for its entry count word");
+  }
+  std::size_t count = Word(st, rec.body);
+  std::size_t end = rec.body + rec.length;
+  std::size_t at = rec.body + 2;
+  for (std::size_t e = 0; e < count; ++e) {
+    if (at == end) {
+      return Fail(st, rec.body, "the entry count is " + Num(count) +
+                                    ", but the index record's body (" + Num(rec.length) +
+                                    " bytes) ends after " + Num(e) + " entries");
+    }
+    if (!ReadIndexEntry(st, e, at, end)) return false;
+  }
+  if (at != end) {
+    return Fail(st, at, "the index record's body has " + Num(end - at) +
+                            " bytes left after the " + Num(count) +
+                            " entries that its entry count gives");
+  }
+  return true;
+}
+
+bool ReadDescription(ReadState& st) {
+  const std::string name = "description record";
+  Record rec;
+  st.file.description_position = st.pos;
+  if (!ReadHead(st, hf::kDescriptionRecord, name, rec)) return false;
+  if (rec.length < 4) {
+    return Fail(st, rec.position + 1, "the description record's length is " +
+                                          Num(rec.length) + ", it must be at least 4");
+  }
+  if (!RequireBody(st, name, rec)) return false;
+  if (Byte(st, rec.body) != 0xFF || Byte(st, rec.body + 1) != 0xFF) {
+    return Fail(st, rec.body, "the description record begins with " +
+                                  Hex(Byte(st, rec.body)) + " " +
+                                  Hex(Byte(st, rec.body + 1)) + ", it must begin with FF FF");
+  }
+  std::size_t length = Byte(st, rec.body + 2);
+  if (!RequireLength(st, name, rec, length + 4,
+                     " (4 + the text length " + Num(length) + " at offset " +
+                         Num(rec.body + 2) + ")")) {
+    return false;
+  }
+  if (length > hf::kMaxDescription) {
+    return Fail(st, rec.body + 2, "the description text has " + Num(length) +
+                                      " characters, more than the " +
+                                      Num(hf::kMaxDescription) + " the viewer takes");
+  }
+  std::string_view text = st.bytes.substr(rec.body + 3, length);
+  std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) {
+    return Fail(st, rec.body + 3 + nul, "the description text holds a 0 byte at character " +
+                                            Num(nul + 1) + ", which would end it early");
+  }
+  if (Byte(st, rec.body + 3 + length) != 0) {
+    return Fail(st, rec.body + 3 + length,
+                "the description text ends with " + Hex(Byte(st, rec.body + 3 + length)) +
+                    " instead of a 0 byte");
+  }
+  st.file.description = std::string(text);
+  return true;
+}
+
+bool CheckContextEntry(ReadState& st, std::size_t t, std::size_t position) {
+  std::size_t at = hf::kContextTablePosition + 3 * t;
+  if (position >= hf::kMaxTextPosition) {
+    return Fail(st, at, "topic " + Num(t) + "'s text record starts at " + Num(position) +
+                            ", beyond the reach of the 24-bit context table entries");
+  }
+  if (st.file.context[t] != position) {
+    return Fail(st, at, "context table entry " + Num(t) + " gives " +
+                            Num(st.file.context[t]) + " (" + Hex(st.file.context[t], 6) +
+                            "), but topic " + Num(t) + "'s text record starts at " +
+                            Num(position) + " (" + Hex(position, 6) + ")");
+  }
+  return true;
+}
+
+bool ReadText(ReadState& st, std::size_t t, Topic& topic) {
+  const std::string name = "text record of topic " + Num(t);
+  Record rec;
+  topic.position = st.pos;
+  if (!ReadHead(st, hf::kTextRecord, name, rec)) return false;
+  std::size_t least = (sizeof hf::kEndOfTopic + 1) / 2;
+  std::size_t most = hf::kMaxCodes / 2;
+  if (rec.length < least || rec.length > most) {
+    return Fail(st, rec.position + 1, "the " + name + "'s length is " + Num(rec.length) +
+                                          ", it must be " + Num(least) + " to " + Num(most) +
+                                          " bytes");
+  }
+  if (!RequireBody(st, name, rec) || !CheckContextEntry(st, t, topic.position)) return false;
+  topic.text_bytes = rec.length;
+  DecodeResult decoded = DecodeText(st.bytes.substr(rec.body, rec.length), st.file.compression);
+  if (decoded.error) {
+    return Fail(st, rec.body + decoded.error->code_index / 2,
+                "topic " + Num(t) + "'s text, code " + Num(decoded.error->code_index) + ": " +
+                    decoded.error->message);
+  }
+  topic.text = std::move(decoded.text);
+  return true;
+}
+
+bool ReadKeywords(ReadState& st, std::size_t t, Topic& topic) {
+  const std::string name = "keyword record of topic " + Num(t);
+  Record rec;
+  topic.keyword_position = st.pos;
+  if (!ReadHead(st, hf::kKeywordRecord, name, rec)) return false;
+  if (rec.length < 6) {
+    return Fail(st, rec.position + 1, "the " + name + "'s length is " + Num(rec.length) +
+                                          ", it must be at least 6");
+  }
+  if (!RequireBody(st, name, rec)) return false;
+  for (std::size_t i = 0; i < sizeof hf::kKeywordRecordReserved; ++i) {
+    if (Byte(st, rec.body + i) != hf::kKeywordRecordReserved[i]) {
+      return Fail(st, rec.body + i, "byte " + Num(i) + " of the " + name + " is " +
+                                        Hex(Byte(st, rec.body + i)) +
+                                        ", its first 4 bytes must be 0");
+    }
+  }
+  std::size_t k = Word(st, rec.body + 4);
+  if (!RequireLength(st, name, rec, 6 + 2 * k,
+                     " (6 + 2k for the keyword count k = " + Num(k) + ")")) {
+    return false;
+  }
+  std::size_t n = st.file.context.size();
+  for (std::size_t j = 0; j < k; ++j) {
+    std::size_t at = rec.body + 6 + 2 * j;
+    std::uint16_t target = static_cast<std::uint16_t>(Word(st, at));
+    if (target >= n && target != kFallbackTopic) {
+      return Fail(st, at, "keyword " + Num(j) + " of topic " + Num(t) + " leads to topic " +
+                              Num(target) + ", but the file has " + Num(n) + " topics");
+    }
+    topic.keywords.push_back(target);
+  }
+  return true;
+}
+
+bool ReadTopics(ReadState& st) {
+  for (std::size_t t = 0; t < st.file.context.size(); ++t) {
+    Topic topic;
+    if (!ReadText(st, t, topic) || !ReadKeywords(st, t, topic)) return false;
+    st.file.topics.push_back(std::move(topic));
+  }
+  if (st.pos != st.bytes.size()) {
+    return Fail(st, st.pos, Num(st.bytes.size() - st.pos) + " bytes are left over after " +
+                                (st.file.topics.empty()
+                                     ? std::string("the description record (the file has no topics)")
+                                     : "the last topic's keyword record"));
+  }
+  return true;
+}
+
+}  // namespace
+
+ParseResult ParseHelpFile(std::string_view bytes) {
+  ReadState st;
+  st.bytes = bytes;
+  st.file.size = bytes.size();
+  bool ok = CheckSignature(st) && ReadHeader(st) && ReadCompression(st) && ReadContext(st) &&
+            ReadIndex(st) && ReadDescription(st) && ReadTopics(st);
+  ParseResult result;
+  if (ok) {
+    result.file = std::move(st.file);
+  } else {
+    result.error = std::move(*st.error);
+  }
+  return result;
+}
+
+ParseResult ParseHelpFile(const unsigned char* bytes, std::size_t length) {
+  return ParseHelpFile(std::string_view(reinterpret_cast<const char*>(bytes), length));
+}
+
+std::string FormatError(const ParseError& error) {
+  return "offset " + Num(error.offset) + " (" + Hex(error.offset, 0) + "): " + error.message;
+}
+
+}  // namespace helpfile
