@@ -33,6 +33,10 @@ std::string Hex(std::size_t value, int digits = 2) {
 
 std::string Num(std::size_t value) { return std::to_string(value); }
 
+std::string Count(std::size_t value, const std::string& one, const std::string& many) {
+  return Num(value) + " " + (value == 1 ? one : many);
+}
+
 bool Fail(ReadState& st, std::size_t offset, std::string message) {
   st.error = ParseError{offset, std::move(message)};
   return false;
@@ -225,14 +229,14 @@ bool ReadIndex(ReadState& st) {
     if (at == end) {
       return Fail(st, rec.body, "the entry count is " + Num(count) +
                                     ", but the index record's body (" + Num(rec.length) +
-                                    " bytes) ends after " + Num(e) + " entries");
+                                    " bytes) ends after " + Count(e, "entry", "entries"));
     }
     if (!ReadIndexEntry(st, e, at, end)) return false;
   }
   if (at != end) {
-    return Fail(st, at, "the index record's body has " + Num(end - at) +
-                            " bytes left after the " + Num(count) +
-                            " entries that its entry count gives");
+    return Fail(st, at, "the index record's body has " + Count(end - at, "byte", "bytes") +
+                            " left after the " + Count(count, "entry", "entries") +
+                            " that its entry count gives");
   }
   return true;
 }
@@ -359,7 +363,8 @@ bool ReadTopics(ReadState& st) {
     st.file.topics.push_back(std::move(topic));
   }
   if (st.pos != st.bytes.size()) {
-    return Fail(st, st.pos, Num(st.bytes.size() - st.pos) + " bytes are left over after " +
+    return Fail(st, st.pos, Count(st.bytes.size() - st.pos, "byte is", "bytes are") +
+                                " left over after " +
                                 (st.file.topics.empty()
                                      ? std::string("the description record (the file has no topics)")
                                      : "the last topic's keyword record"));

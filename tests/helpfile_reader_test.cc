@@ -1,0 +1,268 @@
+// The reader on hand-made help files: what it rebuilds from a valid file and
+// where it stops on a broken one.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "helpfile/dump.h"
+#include "helpfile/reader.h"
+#include "helpfile_fixture.h"
+
+namespace {
+
+using helpfile::ParseHelpFile;
+using helpfile::ParseResult;
+using helpfile_fixture::BuildFile;
+using helpfile_fixture::ValidFile;
+
+TEST(HelpfileReader, ValidFileIsReadInFull) {
+  ParseResult result = ParseHelpFile(ValidFile());
+  ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
+  const helpfile::HelpFile& file = *result.file;
+
+  EXPECT_EQ(file.size, 174u);
+  EXPECT_EQ(file.compression[0], 0);
+  EXPECT_EQ(file.compression[1], 'A');
+  EXPECT_EQ(file.compression[13], 'd');
+  EXPECT_EQ(file.context, (std::vector<std::uint32_t>{121, 137, 159}));
+
+  ASSERT_EQ(file.index.size(), 3u);
+  EXPECT_EQ(file.index[0].keyword, "Assign");
+  EXPECT_EQ(file.index[1].keyword, "Assigned");
+  EXPECT_EQ(file.index[2].keyword, "Assignment");
+  EXPECT_EQ(file.index[0].topic, 0);
+  EXPECT_EQ(file.index[1].topic, 1);
+  EXPECT_EQ(file.index[2].topic, -1);
+  EXPECT_EQ(file.index_position, 84u);
+  EXPECT_EQ(file.description, "Help");
+  EXPECT_EQ(file.description_position, 110u);
+
+  ASSERT_EQ(file.topics.size(), 3u);
+  EXPECT_EQ(file.topics[0].text.lines, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(file.topics[0].text.codes, (std::vector<unsigned char>{1, 0, 0, 15, 1, 0, 0}));
+  EXPECT_EQ(file.topics[1].text.lines, (std::vector<std::string>{"\x02" "AA\x02"}));
+  EXPECT_EQ(file.topics[1].keywords, (std::vector<std::uint16_t>{0}));
+  EXPECT_EQ(file.topics[1].position, 137u);
+  EXPECT_EQ(file.topics[1].keyword_position, 148u);
+  EXPECT_TRUE(file.topics[2].text.lines.empty());
+  EXPECT_EQ(file.topics[2].text.codes.size(), 5u);
+  EXPECT_TRUE(file.topics[2].keywords.empty());
+}
+
+TEST(HelpfileReader, DumpShowsTablesIndexAndTopics) {
+  ParseResult result = ParseHelpFile(ValidFile());
+  ASSERT_TRUE(result.file);
+  std::string dump = helpfile::DumpHelpFile(*result.file);
+  for (const char* part : {
+           "3 topics, 3 entries in the index",
+           "   1 'A'       2 ' '       3 'e'",
+           "  Assign      -> topic 0  \"A\"\n",
+           "  Assigned    -> topic 1  \"AA\"\n",
+           "  Assignment  -> no topic (-1)\n",
+           "Description at 110: \"Help\"\n",
+           "Topic 0 at 121: 1 line, 7 codes in 4 bytes, 0 cross references\n    1 | A\n",
+           "    1 | [AA]->0\n      cross reference 0 -> topic 0  \"A\"\n",
+           "Topic 2 at 159: no lines, 5 codes in 3 bytes, 0 cross references\n",
+       }) {
+    EXPECT_NE(dump.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << dump;
+  }
+}
+
+TEST(HelpfileReader, IndexFrontCodingIsUndone) {
+  std::string forty = "ABCDEFGHIJabcdefghijABCDEFGHIJabcdefghij";
+  std::string other = "ABCDEFGHIJ" + std::string(30, 'x');
+  std::string entries =
+      "\x04" "Exit" + helpfile_fixture::Word(0) +
+      "\x80" + helpfile_fixture::Word(0) +                      // Exit again: p = 4, m = 0
+      "\x03" "abc" + helpfile_fixture::Word(0xFFFF) +         // case counts: p = 0
+      "\x1F" + forty.substr(0, 31) + helpfile_fixture::Word(0) +  // 40 characters cut to 31
+      "\xFF" + other.substr(7, 31) + helpfile_fixture::Word(0);   // p = 7, characters 8 to 38
+  std::string bytes = BuildFile(5, entries, "", {{{1, 0, 0, 15, 1, 0, 0}, {}}});
+  ParseResult result = ParseHelpFile(bytes);
+  ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
+  const std::vector<helpfile::IndexEntry>& index = result.file->index;
+  ASSERT_EQ(index.size(), 5u);
+  EXPECT_EQ(index[1].keyword, "Exit");
+  EXPECT_EQ(index[2].keyword, "abc");
+  EXPECT_EQ(index[2].topic, -1);
+  EXPECT_EQ(index[3].keyword, forty.substr(0, 31));
+  EXPECT_EQ(index[4].keyword, other.substr(0, 38));
+  EXPECT_EQ(index[4].shared, 7u);
+  EXPECT_EQ(result.file->description, "");
+}
+
+// A cross reference whose label names no topic leads to topic 2 even when
+// the file has fewer topics: the compiler writes such files, so they pass.
+TEST(HelpfileReader, FallbackTopicTwoIsAcceptedAndShownAsMissing) {
+  std::vector<int> codes = {15, 2, 0, 1, 15, 2, 0, 0, 0, 15, 1, 0, 0};
+  ParseResult result = ParseHelpFile(BuildFile(0, "", "", {{codes, {2}}}));
+  ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
+  EXPECT_EQ(result.file->topics[0].keywords, (std::vector<std::uint16_t>{2}));
+  std::string dump = helpfile::DumpHelpFile(*result.file);
+  EXPECT_NE(dump.find("[A]->2"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("-> topic 2 (no such topic)"), std::string::npos) << dump;
+
+  ParseResult three = ParseHelpFile(BuildFile(0, "", "", {{codes, {3}}}));
+  ASSERT_FALSE(three.file);
+  EXPECT_NE(three.error.message.find("leads to topic 3, but the file has 1 topics"),
+            std::string::npos)
+      << three.error.message;
+}
+
+// A source character 0x02 decodes like a delimiter but has no target: the
+// dump shows what it can instead of refusing.
+TEST(HelpfileReader, DumpToleratesDelimitersWithoutTargets) {
+  // "\x02A\x02 \x02" with one target: one pair, one lone delimiter.
+  std::vector<int> one_pair = {15, 2, 0, 1, 15, 2, 0, 2, 15, 2, 0, 0, 0, 15, 1, 0, 0};
+  // two pairs but an empty keyword list
+  std::vector<int> two_pairs = {15, 2, 0, 15, 2, 0, 15, 2, 0, 15, 2, 0, 0, 0, 15, 1, 0, 0};
+  ParseResult result =
+      ParseHelpFile(BuildFile(0, "", "", {{one_pair, {0}}, {two_pairs, {}}}));
+  ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
+  std::string dump = helpfile::DumpHelpFile(*result.file);
+  EXPECT_NE(dump.find("    1 | [A]->0 \\x02\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("    1 | []->?[]->?\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("note: the text holds 2 delimiter pairs, the keyword record lists 0 targets"),
+            std::string::npos)
+      << dump;
+}
+
+TEST(HelpfileReader, FileWithoutTopicsEndsAfterDescription) {
+  std::string bytes = BuildFile(0, "", "", {});
+  ParseResult result = ParseHelpFile(bytes);
+  ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
+  EXPECT_TRUE(result.file->topics.empty());
+
+  ParseResult extra = ParseHelpFile(bytes + "\x02");
+  ASSERT_FALSE(extra.file);
+  EXPECT_EQ(extra.error.offset, bytes.size());
+}
+
+struct Corruption {
+  const char* what;
+  std::function<void(std::string&)> change;
+  std::size_t offset;  // where the reader must say the fault lies
+  const char* message;  // part of its message
+};
+
+void Set(std::string& bytes, std::size_t at, unsigned value) {
+  bytes[at] = static_cast<char>(value);
+}
+
+TEST(HelpfileReader, EachCorruptionIsNamedWithItsOffset) {
+  const std::vector<Corruption> cases = {
+      {"signature", [](std::string& b) { Set(b, 24, 0x1B); }, 24,
+       "signature byte 24 is 0x1B, every help file has 0x1A there"},
+      {"header length", [](std::string& b) { Set(b, 41, 10); }, 41,
+       "the header record's length is 10, it must be 9"},
+      {"header body", [](std::string& b) { Set(b, 47, 0x89); }, 47, "header byte 4 is 0x89"},
+      {"record order", [](std::string& b) { Set(b, 52, 6); }, 52,
+       "expected the compression record (type 5), found a record of type 6"},
+      {"compression length", [](std::string& b) { Set(b, 53, 16); }, 53,
+       "the compression record's length is 16, it must be 15"},
+      {"compression type", [](std::string& b) { Set(b, 55, 3); }, 55,
+       "the compression type is 3, it must be 2"},
+      {"table entry 0", [](std::string& b) { Set(b, 56, 0x20); }, 56,
+       "compression table entry 0 is 0x20, it must be 0"},
+      {"topic count", [](std::string& b) { Set(b, 73, 4); }, 71,
+       "the context record's length is 11, it must be 14 (2 + 3n for the topic count n = 4)"},
+      {"context entry", [](std::string& b) { Set(b, 78, 0x8A); }, 78,
+       "context table entry 1 gives 138 (0x00008A), but topic 1's text record starts at 137"},
+      {"context never filled", [](std::string& b) { Set(b, 75, 0); }, 75,
+       "context table entry 0 gives 0"},
+      {"index type", [](std::string& b) { Set(b, 84, 6); }, 84,
+       "expected the index record (type 4), found a record of type 6"},
+      {"index length short", [](std::string& b) { Set(b, 85, 22); }, 103,
+       "index entry 2 (4 characters and a topic word) runs past the end of the index record "
+       "at offset 109"},
+      {"index length long", [](std::string& b) { Set(b, 85, 24); }, 110,
+       "the index record's body has 1 byte left after the 3 entries"},
+      {"entry count high", [](std::string& b) { Set(b, 87, 4); }, 87,
+       "the entry count is 4, but the index record's body (23 bytes) ends after 3 entries"},
+      {"entry count low", [](std::string& b) { Set(b, 87, 2); }, 103,
+       "the index record's body has 7 bytes left after the 2 entries that its entry count gives"},
+      {"first entry shares", [](std::string& b) { Set(b, 89, 0x26); }, 89,
+       "index entry 0 has the length byte 0x26: it shares 1 characters with a previous keyword"},
+      {"shares too much", [](std::string& b) { Set(b, 98, 0xE2); }, 98,
+       "index entry 1 shares 7 characters with the previous keyword \"Assign\", which has only 6"},
+      {"index topic too high", [](std::string& b) { Set(b, 96, 3); }, 96,
+       "index entry 0 \"Assign\" leads to topic 3, but the file has 3 topics"},
+      {"index topic below -1", [](std::string& b) { Set(b, 101, 0xFE); Set(b, 102, 0xFF); }, 101,
+       "index entry 1 \"Assigned\" leads to topic 65534"},
+      {"description mark", [](std::string& b) { Set(b, 113, 0xFE); }, 113,
+       "the description record begins with 0xFE 0xFF, it must begin with FF FF"},
+      {"description length", [](std::string& b) { Set(b, 115, 5); }, 111,
+       "the description record's length is 8, it must be 9 (4 + the text length 5"},
+      {"description NUL", [](std::string& b) { Set(b, 117, 0); }, 117,
+       "the description text holds a 0 byte at character 2"},
+      {"description end", [](std::string& b) { Set(b, 120, 0x21); }, 120,
+       "the description text ends with 0x21 instead of a 0 byte"},
+      {"text record type", [](std::string& b) { Set(b, 121, 3); }, 121,
+       "expected the text record of topic 0 (type 2), found a record of type 3"},
+      {"text too short", [](std::string& b) { Set(b, 138, 2); }, 138,
+       "the text record of topic 1's length is 2, it must be 3 to 10000 bytes"},
+      {"text past the end", [](std::string& b) { Set(b, 160, 16); }, 160,
+       "the text record of topic 2's length word gives 16 bytes, but the file has only 12"},
+      {"pad not zero", [](std::string& b) { Set(b, 127, 0x30); }, 125,
+       "topic 0's text, code 2: the text does not end with the end-of-topic sequence "
+       "0 15 1 0 0 (its last codes are 0 15 1 0 0 3)"},
+      {"run of end of line", [](std::string& b) { Set(b, 142, 0x00); }, 142,
+       "topic 1's text, code 5: the run at code 3 repeats code 0"},
+      {"keyword reserved", [](std::string& b) { Set(b, 132, 1); }, 132,
+       "byte 1 of the keyword record of topic 0 is 0x01, its first 4 bytes must be 0"},
+      {"keyword count", [](std::string& b) { Set(b, 155, 2); }, 149,
+       "the keyword record of topic 1's length is 8, it must be 10 (6 + 2k for the keyword "
+       "count k = 2)"},
+      {"keyword target", [](std::string& b) { Set(b, 157, 5); }, 157,
+       "keyword 0 of topic 1 leads to topic 5, but the file has 3 topics"},
+      {"keyword record missing", [](std::string& b) { Set(b, 165, 2); }, 165,
+       "expected the keyword record of topic 2 (type 3), found a record of type 2"},
+      {"left over", [](std::string& b) { b += '\0'; }, 174,
+       "1 byte is left over after the last topic's keyword record"},
+  };
+  for (const Corruption& c : cases) {
+    std::string bytes = ValidFile();
+    c.change(bytes);
+    ParseResult result = ParseHelpFile(bytes);
+    ASSERT_FALSE(result.file) << c.what;
+    EXPECT_EQ(result.error.offset, c.offset) << c.what << ": " << result.error.message;
+    EXPECT_NE(result.error.message.find(c.message), std::string::npos)
+        << c.what << ": " << result.error.message;
+  }
+}
+
+TEST(HelpfileReader, EveryCutIsRejectedAtOrBeforeTheCut) {
+  const std::string bytes = ValidFile();
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    ParseResult result = ParseHelpFile(std::string_view(bytes).substr(0, length));
+    ASSERT_FALSE(result.file) << "cut at " << length;
+    EXPECT_LE(result.error.offset, length) << "cut at " << length;
+    EXPECT_FALSE(result.error.message.empty());
+  }
+}
+
+// Every single-bit flip is either rejected with an offset inside the file or
+// read into something that can be dumped; bytes that every file holds the
+// same are always refused.
+TEST(HelpfileReader, BitFlipsNeverCrashTheReader) {
+  const std::string bytes = ValidFile();
+  std::size_t accepted = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = bytes;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+      ParseResult result = ParseHelpFile(flipped);
+      if (result.file) {
+        ++accepted;
+        EXPECT_GE(at, 57u) << "flip of bit " << bit << " at " << at << " was accepted";
+        EXPECT_FALSE(helpfile::DumpHelpFile(*result.file).empty());
+      } else {
+        EXPECT_LT(result.error.offset, flipped.size()) << "flip at " << at;
+      }
+    }
+  }
+  // Table entries, keyword and description characters take any value.
+  EXPECT_GT(accepted, 0u);
+}
+
+}  // namespace
