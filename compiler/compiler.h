@@ -1,0 +1,64 @@
+// The state of one compiler run, shared by its phases: the driver (files,
+// line reading, report lines), the pre-scan (labels, description, index,
+// compression table), the help file writer and the topic encoder. Each phase
+// is a free function over this struct, so a test can drive any of them on a
+// small source.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/binary_file.h"
+#include "common/command_line.h"
+#include "common/text.h"
+#include "common/text_file.h"
+
+inline constexpr int kLineCapacity = 160;
+inline constexpr std::size_t kSourceBuffer = 32768;
+
+struct IndexEntry {
+  std::int16_t label = 0;  // 0 when the label text did not parse
+  std::string keyword;     // up to the first NUL, at most 159 bytes
+};
+
+struct CompilerRun {
+  // Driver.
+  CommandLine command_line;
+  std::string source_name;  // the whole first argument
+  TextFile source;
+  Text line;                       // the current line, capacity 160
+  std::uint16_t line_counter = 0;  // counts modulo 65536
+  BinaryFile output;
+
+  // Pre-scan results.
+  std::vector<std::int16_t> labels;   // the context-label table: topic number = position
+  std::vector<std::int32_t> first_topic;  // label + 32768 -> first topic number, or -1
+  std::string description;            // at most 51 characters
+  std::vector<IndexEntry> index;      // in index order
+  std::uint16_t index_line_count = 0;
+  std::array<std::uint16_t, 256> char_counts{};
+  std::uint8_t compression_type = 0;
+  std::array<std::uint8_t, 14> compression_table{};
+
+  // Help file writer and topic encoder.
+  std::vector<std::uint32_t> positions;  // n + 1 entries; entry n is the context table
+};
+
+/// Runs the whole compiler on `command_line` and ends the program.
+[[noreturn]] void RunCompiler(CompilerRun& run);
+
+/// Reads the next source line into the current line and counts it.
+void ReadLine(CompilerRun& run);
+/// Writes one report line: line counter, message, the current line quoted.
+void Report(CompilerRun& run, std::string_view message);
+/// Places `text` in the current line (cut to its capacity).
+void SetCurrentLine(CompilerRun& run, std::string_view text);
+
+/// Opens the source and creates the help file; ends the program (exit 0,
+/// after a report) when either fails.
+void OpenFiles(CompilerRun& run);
+
+/// The topic number of the first topic with `label`, or -1.
+int FindLabel(const CompilerRun& run, std::int16_t label);

@@ -1,0 +1,139 @@
+#include "compiler/prescan.h"
+
+#include <algorithm>
+
+#include "common/number.h"
+#include "common/runtime.h"
+#include "compiler/index_list.h"
+
+namespace {
+
+constexpr std::size_t kLabelValues = 65536;
+
+struct PassState {
+  bool in_index_section = false;
+  bool index_seen = false;
+  IndexList index;
+  std::vector<std::uint32_t> label_occurrences = std::vector<std::uint32_t>(kLabelValues);
+};
+
+std::size_t LabelSlot(std::int16_t label) {
+  return static_cast<std::size_t>(label + 32768);
+}
+
+std::string UpToNul(std::string_view text) {
+  return std::string(text.substr(0, text.find('\0')));
+}
+
+void AddLabel(CompilerRun& run, PassState& pass, std::int16_t label) {
+  std::uint32_t& earlier = pass.label_occurrences[LabelSlot(label)];
+  for (std::uint32_t i = 0; i < earlier; ++i) Report(run, "Duplicate Context label found");
+  if (earlier == 0) run.first_topic[LabelSlot(label)] = static_cast<std::int32_t>(run.labels.size());
+  ++earlier;
+  run.labels.push_back(label);
+}
+
+void HandleCommand(CompilerRun& run, PassState& pass) {
+  pass.in_index_section = false;
+  std::string_view line = run.line.View();
+  if (EqualsUpper(SubText(line, 1, 12).View(), "%DESCRIPTION")) {
+    Text text = SubText(line, 14, kMaxTextLength);
+    run.description = UpToNul(text.View()).substr(0, 51);
+    SetCurrentLine(run, text.View());
+    Report(run, "Description found");
+    return;
+  }
+  if (EqualsUpper(SubText(line, 1, 6).View(), "%INDEX")) {
+    pass.in_index_section = pass.index_seen = true;
+    return;
+  }
+  ParsedNumber label = ParseInt16(SubText(line, 2, kMaxTextLength).View());
+  if (label.Ok()) {
+    AddLabel(run, pass, label.value);
+    return;
+  }
+  if (EqualsUpper(line, "%END")) return;
+  Report(run, "Invalid Context label or Command");
+}
+
+void HandleIndexLine(CompilerRun& run, PassState& pass) {
+  ++run.index_line_count;
+  std::string_view line = run.line.View();
+  int first_space = CharPos(line, ' ');
+  int last_space = LastCharPos(line, ' ');
+  std::string_view label_text = last_space ? line.substr(static_cast<std::size_t>(last_space)) : line;
+  ParsedNumber label = ParseInt16(label_text);
+  if (!label.Ok()) Report(run, "Invalid Context label in Index list");
+  if (FindLabel(run, label.value) < 0) Report(run, "Context label in index doesn't exist");
+  IndexEntry entry;
+  entry.label = label.value;
+  entry.keyword = UpToNul(line.substr(0, first_space ? static_cast<std::size_t>(first_space - 1) : 0));
+  InsertIndexEntry(pass.index, std::move(entry));
+}
+
+void CountCharacters(CompilerRun& run) {
+  for (unsigned char c : run.line.View()) {
+    if (c >= 32 && c <= 254 && c != '~') ++run.char_counts[c];
+  }
+}
+
+void HandleLine(CompilerRun& run, PassState& pass) {
+  if (run.line.Empty() || run.line.At(1) == '#') return;
+  if (run.line.At(1) == '%') {
+    HandleCommand(run, pass);
+  } else if (pass.in_index_section) {
+    HandleIndexLine(run, pass);
+  } else {
+    CountCharacters(run);
+  }
+}
+
+}  // namespace
+
+int FindLabel(const CompilerRun& run, std::int16_t label) {
+  if (run.first_topic.empty()) return -1;
+  return run.first_topic[LabelSlot(label)];
+}
+
+void ChooseCompressionTable(CompilerRun& run) {
+  run.compression_table[0] = 0;
+  for (int entry = 1; entry <= 13; ++entry) {
+    int best = -1;
+    for (int c = 32; c <= 254; ++c) {
+      if (run.char_counts[c] > 0 && (best < 0 || run.char_counts[c] > run.char_counts[best])) best = c;
+    }
+    if (best < 0) {
+      run.compression_table[entry] = run.compression_table[entry - 1];
+    } else {
+      run.compression_table[entry] = static_cast<std::uint8_t>(best);
+      run.char_counts[best] = 0;
+    }
+  }
+  run.compression_type = 2;
+}
+
+bool PreScan(CompilerRun& run) {
+  PassState pass;
+  run.labels.clear();
+  run.first_topic.assign(kLabelValues, -1);
+  run.index_line_count = 0;
+  run.char_counts.fill(0);
+  while (true) {
+    bool at_end = EndOfText(run.source);
+    CheckIo();
+    if (at_end) {
+      SetCurrentLine(run, "%END");
+      Report(run, "Unexpected end of file, should end with");
+    } else {
+      ReadLine(run);
+      HandleLine(run, pass);
+    }
+    if (EqualsUpper(run.line.View(), "%END")) break;
+  }
+  run.index = IndexInOrder(pass.index);
+  ChooseCompressionTable(run);
+  OpenTextRead(run.source);
+  CheckIo();
+  run.line_counter = 0;
+  return pass.index_seen;
+}
