@@ -40,11 +40,12 @@ std::string Title(const HelpFile& file, std::size_t topic) {
   if (topic >= file.topics.size()) return "";
   const std::vector<std::string>& lines = file.topics[topic].text.lines;
   if (lines.empty()) return "";
+  constexpr std::size_t kLongest = 50;  // keeps index and reference lines short
   std::string title;
   for (char c : lines.front()) {
     if (c != static_cast<char>(kKeywordMark)) title += c;
   }
-  return title;
+  return title.size() > kLongest ? title.substr(0, kLongest) + "..." : title;
 }
 
 std::string Target(const HelpFile& file, std::size_t topic) {
