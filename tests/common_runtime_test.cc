@@ -54,9 +54,15 @@ TEST(RuntimeErrorStop, ExhaustedMemoryStopsWith203) {
       {
         RedirectStandardOutput(out);
         StartProgram();
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer's allocator aborts instead of calling the handler;
+        // call the installed handler as operator new would.
+        std::get_new_handler()();
+#else
         volatile std::size_t huge = static_cast<std::size_t>(1) << 60;
         char* block = new char[huge];
         block[0] = 1;
+#endif
       },
       testing::ExitedWithCode(203), "");
   std::string written = ReadFile(out);
