@@ -1,0 +1,46 @@
+// The message filter between the help compiler and the IDE: the compiler's
+// report lines come in on standard input and go out as the IDE's
+// message-pipe stream. The stream is a handshake, one record per accepted
+// line (a new file, or a message tied to a line of that file), and an end
+// record; 16-bit fields are little-endian, texts end with a 0x00 byte.
+//
+// Nothing is tested for failure: after a failure on either stream the
+// reading loop ends at its next end-of-file test and nothing more is written.
+#pragma once
+
+#include <cstdint>
+
+#include "common/text.h"
+#include "common/text_file.h"
+
+inline constexpr int kReportLineCapacity = 255;
+inline constexpr std::size_t kFilterBuffer = 4096;
+// A report line's message starts in column 10; the text is taken from
+// column 9 (the separating blank, trimmed away) for at most 132 columns.
+inline constexpr int kMessageColumn = 9;
+inline constexpr int kMessageWidth = 132;
+
+inline constexpr unsigned char kNewFileRecord = 0x00;
+inline constexpr unsigned char kMessageRecord = 0x01;
+inline constexpr unsigned char kEndRecord = 0x7F;
+
+struct FilterRun {
+  Text line;                      // the input line being classified, capacity 255
+  std::uint16_t line_number = 0;  // parsed from the front of a message line
+  std::uint16_t parse_status = 0; // 0 when that parse succeeded
+};
+
+/// Each writer puts its whole record out as one write, then ends the group
+/// of writes (on a terminal the bytes go out at once).
+void SendHandshake(TextFile& out);
+void SendNewFile(TextFile& out, const Text& file_name);
+void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, const Text& text);
+void SendEnd(TextFile& out);
+
+/// The text without its leading blanks (byte 32 only).
+Text TrimLeading(const Text& text);
+
+/// Classifies `run.line` and writes its record, if it has one.
+void FilterLine(FilterRun& run, TextFile& out);
+/// The whole stream: handshake, every line of `in`, end record.
+void RunFilter(FilterRun& run, TextFile& in, TextFile& out);
