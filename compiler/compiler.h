@@ -44,6 +44,19 @@ struct CompilerRun {
 
   // Help file writer and topic encoder.
   std::vector<std::uint32_t> positions;  // n + 1 entries; entry n is the context table
+  std::vector<unsigned char> record;     // a record assembled before it is written
+  std::array<std::uint8_t, 256> char_codes{};  // byte -> table code 1 to 13, 0: literal
+  // The topic being encoded: its codes, two to a byte, low half first. The
+  // count may pass the 20,000 codes that the buffer holds while a line is
+  // tried; codes beyond the buffer are counted, not kept, and such a line is
+  // taken back whole.
+  std::array<std::uint8_t, 10000> nibbles{};
+  std::uint32_t code_count = 0;
+  std::vector<std::uint16_t> keywords;  // topic numbers, in text order
+  bool keyword_open = false;
+  bool topic_full = false;             // a line no longer fitted: the rest is left out
+  std::vector<std::string_view> line_reports;  // held until the line is kept
+  std::size_t topics_written = 0;
 };
 
 /// Runs the whole compiler on `command_line` and ends the program.

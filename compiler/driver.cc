@@ -4,6 +4,7 @@
 #include "common/number.h"
 #include "common/runtime.h"
 #include "compiler/compiler.h"
+#include "compiler/layout.h"
 #include "compiler/prescan.h"
 
 namespace {
@@ -107,7 +108,7 @@ void RunCompiler(CompilerRun& run) {
   run.line_counter = 0;
   OpenFiles(run);
   if (PreScan(run)) {
-    // The help file's records come here.
+    WriteHelpFile(run);
   } else {
     SetCurrentLine(run, "");
     Report(run, "Fatal Error: Index Table was not found");

@@ -1,0 +1,31 @@
+// Pass 2: reads the source again and turns every topic's lines into 4-bit
+// codes (table characters, literals, runs, line ends) and its cross
+// references into a list of topic numbers, then has the topic written.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/compiler.h"
+
+/// The whole pass, from the rewound source to the filled context table.
+void EncodeTopics(CompilerRun& run);
+
+/// Builds the byte -> code lookup from the compression table; EncodeChar
+/// relies on it.
+void PrepareEncoder(CompilerRun& run);
+
+/// Appends one code (0 to 15) to the topic's stream.
+void PutCode(CompilerRun& run, unsigned code);
+/// Appends the codes of one character: its table code, or a literal.
+void EncodeChar(CompilerRun& run, unsigned char c);
+/// Appends the topic number of `label` to the keyword list (topic 2 when no
+/// topic has that label, with a report).
+void AddKeyword(CompilerRun& run, std::int16_t label);
+
+/// Encodes the current line into the open topic, reports included; a line
+/// that would not leave room for the end of the topic is left out, and with
+/// it the rest of the topic.
+void EncodeTopicLine(CompilerRun& run);
+/// Ends the topic's stream, has it written and starts an empty one. False
+/// when the help file has grown too large to go on.
+bool CloseTopic(CompilerRun& run);
