@@ -64,7 +64,7 @@ bool CheckSignature(ReadState& st) {
   }
   if (have < sizeof hf::kSignature) {
     return Fail(st, have, "the file ends inside the 40-byte signature block, after " +
-                              Num(have) + " bytes");
+                              Count(have, "byte", "bytes"));
   }
   st.pos = have;
   return true;
@@ -93,9 +93,10 @@ bool ReadHead(ReadState& st, unsigned char type, const std::string& name, Record
 bool RequireBody(ReadState& st, const std::string& name, const Record& rec) {
   std::size_t left = Left(st, rec.body);
   if (rec.length > left) {
-    return Fail(st, rec.position + 1, "the " + name + "'s length word gives " +
-                                          Num(rec.length) + " bytes, but the file has only " +
-                                          Num(left) + " bytes after its head");
+    return Fail(st, rec.position + 1, "the length word of the " + name + " gives " +
+                                          Count(rec.length, "byte", "bytes") +
+                                          ", but the file has only " +
+                                          Count(left, "byte", "bytes") + " after its head");
   }
   st.pos = rec.body + rec.length;
   return true;
@@ -104,7 +105,7 @@ bool RequireBody(ReadState& st, const std::string& name, const Record& rec) {
 bool RequireLength(ReadState& st, const std::string& name, const Record& rec,
                    std::size_t expected, const std::string& why) {
   if (rec.length == expected) return true;
-  return Fail(st, rec.position + 1, "the " + name + "'s length is " + Num(rec.length) +
+  return Fail(st, rec.position + 1, "the length of the " + name + " is " + Num(rec.length) +
                                         ", it must be " + Num(expected) + why);
 }
 
@@ -155,7 +156,7 @@ bool ReadContext(ReadState& st) {
   Record rec;
   if (!ReadHead(st, hf::kContextRecord, name, rec)) return false;
   if (rec.length < 2) {
-    return Fail(st, rec.position + 1, "the context record's length is " + Num(rec.length) +
+    return Fail(st, rec.position + 1, "the length of the context record is " + Num(rec.length) +
                                           ", too short for its topic count word");
   }
   if (Left(st, rec.body) < 2) {
@@ -219,7 +220,7 @@ bool ReadIndex(ReadState& st) {
   st.file.index_position = st.pos;
   if (!ReadHead(st, hf::kIndexRecord, name, rec) || !RequireBody(st, name, rec)) return false;
   if (rec.length < 2) {
-    return Fail(st, rec.position + 1, "the index record's length is " + Num(rec.length) +
+    return Fail(st, rec.position + 1, "the length of the index record is " + Num(rec.length) +
                                           ", too short for its entry count word");
   }
   std::size_t count = Word(st, rec.body);
@@ -247,7 +248,7 @@ bool ReadDescription(ReadState& st) {
   st.file.description_position = st.pos;
   if (!ReadHead(st, hf::kDescriptionRecord, name, rec)) return false;
   if (rec.length < 4) {
-    return Fail(st, rec.position + 1, "the description record's length is " +
+    return Fail(st, rec.position + 1, "the length of the description record is " +
                                           Num(rec.length) + ", it must be at least 4");
   }
   if (!RequireBody(st, name, rec)) return false;
@@ -305,7 +306,7 @@ bool ReadText(ReadState& st, std::size_t t, Topic& topic) {
   std::size_t least = (sizeof hf::kEndOfTopic + 1) / 2;
   std::size_t most = hf::kMaxCodes / 2;
   if (rec.length < least || rec.length > most) {
-    return Fail(st, rec.position + 1, "the " + name + "'s length is " + Num(rec.length) +
+    return Fail(st, rec.position + 1, "the length of the " + name + " is " + Num(rec.length) +
                                           ", it must be " + Num(least) + " to " + Num(most) +
                                           " bytes");
   }
@@ -327,7 +328,7 @@ bool ReadKeywords(ReadState& st, std::size_t t, Topic& topic) {
   topic.keyword_position = st.pos;
   if (!ReadHead(st, hf::kKeywordRecord, name, rec)) return false;
   if (rec.length < 6) {
-    return Fail(st, rec.position + 1, "the " + name + "'s length is " + Num(rec.length) +
+    return Fail(st, rec.position + 1, "the length of the " + name + " is " + Num(rec.length) +
                                           ", it must be at least 6");
   }
   if (!RequireBody(st, name, rec)) return false;

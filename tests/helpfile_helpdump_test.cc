@@ -29,8 +29,8 @@ TEST(HelpfileHelpdump, BrokenFileNamesTheOffset) {
   testing_support::ProgramResult run = RunProgram({Helpdump_PATH, path});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, path +
-                            ": broken at offset 149 (0x95): the keyword record of topic 1's "
-                            "length word gives 8 bytes, but the file has only 0 bytes after "
+                            ": broken at offset 149 (0x95): the length word of the keyword "
+                            "record of topic 1 gives 8 bytes, but the file has only 0 bytes after "
                             "its head\n");
 }
 
