@@ -69,12 +69,17 @@ void DumpCompression(const HelpFile& file, std::string& out) {
 
 void DumpIndex(const HelpFile& file, std::string& out) {
   out += "\nIndex at " + Num(file.index_position) + ": " + Entries(file.index.size()) + "\n";
+  std::vector<std::string> keywords;
   std::size_t width = 0;
-  for (const IndexEntry& entry : file.index) width = std::max(width, ShowText(entry.keyword).size());
   for (const IndexEntry& entry : file.index) {
-    std::string target = entry.topic < 0 ? "no topic (-1)"
-                                         : Target(file, static_cast<std::size_t>(entry.topic));
-    out += "  " + Padded(ShowText(entry.keyword), width) + "  -> " + target + "\n";
+    keywords.push_back(entry.keyword.empty() ? "(empty)" : ShowText(entry.keyword));
+    width = std::max(width, keywords.back().size());
+  }
+  for (std::size_t e = 0; e < file.index.size(); ++e) {
+    int topic = file.index[e].topic;
+    std::string target =
+        topic < 0 ? "no topic (-1)" : Target(file, static_cast<std::size_t>(topic));
+    out += "  " + Padded(keywords[e], width) + "  -> " + target + "\n";
   }
 }
 

@@ -266,3 +266,32 @@ TEST(HelpfileReader, BitFlipsNeverCrashTheReader) {
 }
 
 }  // namespace
+
+#ifdef Movrel_PATH
+// A source compiled by the real compiler reads back as it was written.
+TEST(HelpfileReader, CompiledSourceReadsBack) {
+  std::string dir = testing_support::MakeTempDir();
+  testing_support::WriteFile(dir + "/guide.txt",
+                             "%OUTFILE guide.hlp\r\n"
+                             "%DESCRIPTION Guide\r\n"
+                             "%10\r\nFirst\r\n\r\nGo to ~the second~:20 now.\r\n"
+                             "%20\r\nSecond ~~ page\r\n"
+                             "%INDEX\r\nFirst 10\r\nSecond 20\r\n"
+                             "%END\r\n");
+  testing_support::ProgramResult run =
+      testing_support::RunProgram({Movrel_PATH, "guide.txt"}, "", dir);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ParseResult result = ParseHelpFile(testing_support::ReadFile(dir + "/guide.hlp"));
+  ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
+  const helpfile::HelpFile& file = *result.file;
+  ASSERT_EQ(file.topics.size(), 2u);
+  EXPECT_EQ(file.topics[0].text.lines,
+            (std::vector<std::string>{"First", "", "Go to \x02the second\x02 now."}));
+  EXPECT_EQ(file.topics[0].keywords, (std::vector<std::uint16_t>{1}));
+  EXPECT_EQ(file.topics[1].text.lines, (std::vector<std::string>{"Second ~ page"}));
+  ASSERT_EQ(file.index.size(), 2u);
+  EXPECT_EQ(file.index[1].keyword, "Second");
+  EXPECT_EQ(file.index[1].topic, 1);
+  EXPECT_EQ(file.description, "Guide");
+}
+#endif
