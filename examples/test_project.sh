@@ -1,0 +1,70 @@
+#!/bin/sh
+# test_project.sh CASE PROJECT_DIR WORKDIR
+# Builds a copy of the example project with the programs named by MOVREL,
+# TESSIK and HELPDUMP (and MAKE, default make).
+#   builds         the project builds, Helpdump accepts the help file, a
+#                  second make does nothing, and adding or removing a topic
+#                  regenerates the index and the help file
+#   missing-topic  a cross reference to a label no topic has fails the
+#                  build with the compiler's report line, traced to its part
+set -u
+case_name=$1
+project=$2
+work=$3
+make=${MAKE:-make}
+programs="MOVREL=$MOVREL TESSIK=$TESSIK HELPDUMP=$HELPDUMP"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+build() { $make --no-print-directory $programs "$@" > make.out 2>&1; }
+expect_in() {  # FILE TEXT
+  grep -qF -- "$2" "$1" || { cat "$1" >&2; fail "$1 lacks: $2"; }
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cp -R "$project"/. "$work"
+rm -rf "$work/build"
+cd "$work" || exit 1
+
+crlf() { printf '%s\r\n' "$@"; }
+
+case $case_name in
+  builds)
+    build check || { cat make.out >&2; fail "make check failed"; }
+    expect_in build/guide.dump "5 topics, 8 entries in the index"
+    expect_in build/guide.dump "Compiling    -> topic 2  \"Compiling a program\""
+    expect_in build/guide.dump "Breakpoints  -> topic 3  \"Finding mistakes\""
+    expect_in build/guide.dump "[Keyboard shortcuts]->4"
+
+    build || fail "second make failed"
+    [ -s make.out ] && { cat make.out >&2; fail "second make did work again"; }
+
+    crlf '%60' 'Printing' 'File, Print sends the active window to the printer.' \
+      'Back to the ~Contents~:1.' > topics/60-printing.hsrc
+    build check || { cat make.out >&2; fail "make after adding a topic failed"; }
+    expect_in make.out "Tessik"
+    expect_in build/index.hsrc "Printing"
+    expect_in build/guide.dump "6 topics, 9 entries in the index"
+    expect_in build/guide.dump "Printing     -> topic 5  \"Printing\""
+
+    rm topics/60-printing.hsrc
+    build check || { cat make.out >&2; fail "make after removing a topic failed"; }
+    grep -q Printing build/index.hsrc && fail "the removed topic is still in the index"
+    expect_in build/guide.dump "5 topics, 8 entries in the index"
+    ;;
+  missing-topic)
+    crlf 'Printing is explained in ~Printing~:60.' >> topics/30-compiling.hsrc
+    build && { cat make.out >&2; fail "make succeeded with a missing topic"; }
+    cat make.out
+    expect_in make.out 'File build/guide.hsrc'
+    expect_in make.out '28       Context for Keyword not found "Printing is explained in ~Printing~:60.".'
+    expect_in make.out 'line 28: topics/30-compiling.hsrc, line 6'
+    [ -e build/guide.hlp ] && fail "a help file was left behind"
+    build && fail "a second make succeeded"
+    expect_in make.out 'Context for Keyword not found'
+    ;;
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "example project: $case_name passed"
