@@ -61,6 +61,10 @@ struct CompilerRun {
 
 /// Runs the whole compiler on `command_line` and ends the program.
 [[noreturn]] void RunCompiler(CompilerRun& run);
+/// Everything RunCompiler does before the program ends: banner, open phase,
+/// both passes, files closed. Returns unless a fatal error or a run-time
+/// error stop ends the program first.
+void CompileSource(CompilerRun& run);
 
 /// Reads the next source line into the current line and counts it.
 void ReadLine(CompilerRun& run);

@@ -102,7 +102,7 @@ void OpenFiles(CompilerRun& run) {
   Report(run, "Successfully opened output file");
 }
 
-void RunCompiler(CompilerRun& run) {
+void CompileSource(CompilerRun& run) {
   WriteLineAndCheck(kBanner);
   WriteLineAndCheck("");
   run.line_counter = 0;
@@ -117,5 +117,9 @@ void RunCompiler(CompilerRun& run) {
   CheckIo();
   CloseText(run.source);
   CheckIo();
+}
+
+void RunCompiler(CompilerRun& run) {
+  CompileSource(run);
   Finish();
 }
