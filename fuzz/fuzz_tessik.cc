@@ -1,0 +1,106 @@
+// Tessik's reading and listing on arbitrary sources, against the listing
+// that the plain algorithm gives: read to the ending %INDEX line, insert each
+// title by walking the listing from its head, print 39 columns, three
+// blanks and the label.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/number.h"
+#include "common/runtime.h"
+#include "common/text.h"
+#include "fuzz_support.h"
+#include "indexgen/index_generator.h"
+
+namespace {
+
+// The plain walk is quadratic; larger sources add nothing that small ones
+// do not reach.
+constexpr std::size_t kMaxSource = 16384;
+
+struct Node {
+  std::string entry;  // 39 columns, as read
+  std::uint16_t label = 0;
+};
+
+std::string Folded(std::string_view text) { return Upper(text).ToString(); }
+
+std::string FitTitle(std::string title) {
+  std::size_t two_blanks = title.find("  ");
+  if (two_blanks != std::string::npos) title.resize(two_blanks + 1);
+  if (title.size() > 39) title.resize(39);
+  title.resize(39, ' ');
+  return title;
+}
+
+bool IsLabelLine(const std::string& line, std::uint16_t& label) {
+  if (line.empty() || line[0] != '%') return false;
+  ParsedNumber number = ParseInt16(std::string_view(line).substr(1));
+  label = static_cast<std::uint16_t>(number.value);
+  return number.Ok();
+}
+
+std::string ReferenceListing(std::string_view source) {
+  std::vector<std::string> lines = fuzz_support::SplitLines(source, kTitleLineCapacity);
+  std::vector<Node> listing;  // in listing order
+  std::size_t next = 0;
+  auto read = [&] { return next < lines.size() ? lines[next++] : std::string(); };
+  do {
+    std::string line = read();
+    std::uint16_t label = 0;
+    if (IsLabelLine(line, label)) {
+      Node node{FitTitle(read()), label};
+      line = node.entry;
+      std::string key = Folded(node.entry);
+      if (listing.empty()) {
+        listing.push_back(node);
+      } else if (Folded(listing[0].entry) > key) {
+        listing.insert(listing.begin(), node);
+      } else {
+        std::size_t at = 0;
+        while (at + 1 < listing.size() && Folded(listing[at + 1].entry) < key) ++at;
+        listing.insert(listing.begin() + static_cast<std::ptrdiff_t>(at + 1), node);
+      }
+    }
+    if (Folded(line) == "%INDEX") break;
+  } while (next < lines.size());
+
+  std::string out;
+  for (const Node& node : listing) out += node.entry + "   " + std::to_string(node.label) + "\r\n";
+  return out;
+}
+
+fuzz_support::MemoryFile& Source() {
+  static fuzz_support::MemoryFile file = fuzz_support::MakeMemoryFile("source");
+  return file;
+}
+
+fuzz_support::MemoryFile& ListingFile() {
+  static fuzz_support::MemoryFile file = fuzz_support::MakeMemoryFile("listing");
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxSource) return 0;
+  std::string_view source = fuzz_support::AsText(data, size);
+  fuzz_support::Fill(Source(), source);
+  fuzz_support::Fill(ListingFile(), "");
+
+  IndexRun run;
+  fuzz_support::Expect(OpenSource(run, Source().path), "the source did not open");
+  ReadSource(run);
+  TextFile out;
+  AssignText(out, ListingFile().path);  // the default small buffer: many handovers
+  OpenTextWrite(out);
+  PrintListing(run, out);
+  CloseText(out);
+  fuzz_support::Expect(TakeIoError() == 0, "reading or printing set a failure");
+
+  std::string expected = ReferenceListing(source);
+  std::string listing = fuzz_support::Contents(ListingFile());
+  if (listing != expected) fuzz_support::Fail("listing differs", expected, listing);
+  return 0;
+}
