@@ -6,7 +6,9 @@
 #                  second make does nothing, and adding or removing a topic
 #                  regenerates the index and the help file
 #   missing-topic  a cross reference to a label no topic has fails the
-#                  build with the compiler's report line, traced to its part
+#                  build with the compiler's report line, repeated for the
+#                  part that holds it; with VIM and EDITORS (the editors/
+#                  directory) set, Vim's quickfix list must show both
 set -u
 case_name=$1
 project=$2
@@ -58,8 +60,20 @@ case $case_name in
     cat make.out
     expect_in make.out 'File build/guide.hsrc'
     expect_in make.out '28       Context for Keyword not found "Printing is explained in ~Printing~:60.".'
-    expect_in make.out 'line 28: topics/30-compiling.hsrc, line 6'
+    expect_in make.out 'File topics/30-compiling.hsrc'
+    expect_in make.out '6        Context for Keyword not found "Printing is explained in ~Printing~:60.".'
     [ -e build/guide.hlp ] && fail "a help file was left behind"
+    if [ -n "${VIM:-}" ]; then
+      # Vim's :make with the movrel compiler lists both places.
+      "$VIM" -es -u NONE -i NONE -N --cmd "set rtp^=$EDITORS/vim" \
+        -c "let g:report = 'make.out' | let g:out = 'quickfix.out'" \
+        -S "$EDITORS/tests/vim_quickfix.vim" < /dev/null
+      printf '%s\n' \
+        'build/guide.hsrc|28|Context for Keyword not found "Printing is explained in ~Printing~:60.".' \
+        'topics/30-compiling.hsrc|6|Context for Keyword not found "Printing is explained in ~Printing~:60.".' \
+        > quickfix.expected
+      diff -u quickfix.expected quickfix.out || fail "Vim reads the build output differently"
+    fi
     build && fail "a second make succeeded"
     expect_in make.out 'Context for Keyword not found'
     ;;

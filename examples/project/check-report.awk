@@ -3,9 +3,10 @@
 # Movrel's exit code says nothing about the source, so the build reads the
 # report: every report line other than "Successfully opened output file"
 # and "Description found" is a problem.  The problems are printed as Movrel
-# wrote them, under the report's "File " line, so that an editor reading the
-# build output finds them; then each line number is traced back to its part
-# through MAP (from assemble.awk).  Exit code 1 when there was a problem.
+# wrote them, under the report's "File " line; then once more in the same
+# layout under the name of the part that holds each line (through MAP, from
+# assemble.awk), so that an editor reading the build output leads to the
+# file the author edits.  Exit code 1 when there was a problem.
 FNR == NR {
   parts++
   start[parts] = $1 + 0
@@ -23,17 +24,20 @@ text ~ /^[0-9]+ / || text ~ /^Runtime error / {
   print
   problems++
   number[problems] = text ~ /^[0-9]/ ? text + 0 : 0
+  message[problems] = substr(text, 10)
 }
 END {
   if (problems == 0) exit 0
-  print "Where the problems are in the parts:"
+  print "The same problems in the parts of the source:"
+  shown = 0
   for (i = 1; i <= problems; i++) {
     n = number[i]
-    if (n == 0) { print "  line 0: the report names no source line"; continue }
     part = 0
     for (p = 1; p <= parts; p++) if (start[p] <= n) part = p
-    if (part == 0) print "  line " n ": no part"
-    else print "  line " n ": " name[part] ", line " (n - start[part] + 1)
+    # Line 0 and the lines the Makefile writes itself lie in no part.
+    if (n == 0 || part == 0 || name[part] ~ /^\(/) continue
+    if (part != shown) { printf "File %s\r\n", name[part]; shown = part }
+    printf "%-8d %s\r\n", n - start[part] + 1, message[i]
   }
   exit 1
 }
