@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -345,7 +344,17 @@ TEST(HelpFileLimits, HelpFileTooLarge) {
   EXPECT_EQ(c.help.size(), 0u);
 }
 
-const std::string kRuntimeErrorPattern = "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n";
+// "Runtime error 101 at SSSS:OOOO." with uppercase hexadecimal digits.
+bool IsDiskFullStop(const std::string& line) {
+  const std::string head = "Runtime error 101 at ";
+  if (line.size() != head.size() + 12 || line.compare(0, head.size(), head) != 0) return false;
+  if (line.compare(line.size() - 3, 3, ".\r\n") != 0 || line[head.size() + 4] != ':') return false;
+  for (std::size_t i = head.size(); i < head.size() + 9; ++i) {
+    bool hex = (line[i] >= '0' && line[i] <= '9') || (line[i] >= 'A' && line[i] <= 'F');
+    if (i != head.size() + 4 && !hex) return false;
+  }
+  return true;
+}
 
 std::string SeveralTopics() {
   std::vector<std::string> lines;
@@ -366,9 +375,7 @@ TEST(HelpFileOutput, FullDeviceStopsWithDiskFull) {
   EXPECT_EQ(result.exit_code, 101);
   std::string opened = "1        Successfully opened output file \"/dev/full\".\r\n";
   ASSERT_EQ(result.output.substr(0, kHead.size() + opened.size()), kHead + opened);
-  EXPECT_TRUE(std::regex_match(result.output.substr(kHead.size() + opened.size()),
-                               std::regex(kRuntimeErrorPattern)))
-      << result.output;
+  EXPECT_TRUE(IsDiskFullStop(result.output.substr(kHead.size() + opened.size()))) << result.output;
 }
 
 TEST(HelpFileOutput, WhatWasWrittenBeforeAFullDiskStays) {
