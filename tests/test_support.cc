@@ -1,12 +1,14 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -50,6 +52,64 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.output = ReadFile(out_path);
   return result;
+}
+
+RunningProgram LaunchProgram(const std::vector<std::string>& argv, const RunOptions& options) {
+  RunningProgram program;
+  program.work = MakeTempDir();
+  std::string in_path = options.input_path;
+  if (in_path.empty()) {
+    in_path = program.work + "/stdin";
+    WriteFile(in_path, options.input);
+  }
+  std::string out_path = program.work + "/stdout";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    int in = open(in_path.c_str(), O_RDONLY);
+    dup2(in, 0);
+    if (options.output == RunOptions::Output::kClosed) {
+      close(1);
+    } else {
+      const char* target = options.output == RunOptions::Output::kFull ? "/dev/full" : out_path.c_str();
+      int out = open(target, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      if (out != 1) close(out);
+    }
+    if (in != 0) close(in);
+    if (null != 2) close(null);
+    if (options.address_space_limit != 0) {
+      struct rlimit limit = {options.address_space_limit, options.address_space_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(127);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  program.pid = pid;
+  return program;
+}
+
+ProgramResult WaitForProgram(RunningProgram& program) {
+  ProgramResult result;
+  int status = 0;
+  waitpid(program.pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.output = ReadFile(program.work + "/stdout");
+  std::error_code ignored;
+  std::filesystem::remove_all(program.work, ignored);
+  program.pid = -1;
+  return result;
+}
+
+ProgramResult RunProgramWith(const std::vector<std::string>& argv, const RunOptions& options) {
+  RunningProgram program = LaunchProgram(argv, options);
+  return WaitForProgram(program);
 }
 
 std::string MakeTempDir() {

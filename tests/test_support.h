@@ -19,6 +19,28 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
                          const std::string& input = "",
                          const std::string& directory = "");
 
+/// How LaunchProgram starts a program, beyond its arguments.
+struct RunOptions {
+  std::string input;       // the bytes on standard input (unless input_path is set)
+  std::string input_path;  // a file opened as standard input instead
+  std::string directory;   // working directory; the current one when empty
+  enum class Output { kCapture, kClosed, kFull };
+  Output output = Output::kCapture;  // standard output: captured, closed, or /dev/full
+  unsigned long long address_space_limit = 0;  // RLIMIT_AS in the child; 0: unchanged
+};
+
+struct RunningProgram {
+  int pid = -1;
+  std::string work;  // the directory that holds the captured output
+};
+
+/// Starts `argv[0]` and returns at once; standard error is discarded.
+RunningProgram LaunchProgram(const std::vector<std::string>& argv, const RunOptions& options);
+/// Waits for the program's end and gives its output; removes its work files.
+ProgramResult WaitForProgram(RunningProgram& program);
+/// LaunchProgram, then WaitForProgram.
+ProgramResult RunProgramWith(const std::vector<std::string>& argv, const RunOptions& options);
+
 /// A fresh, empty directory for one test, removed by nothing: it lives under
 /// the system's temporary directory.
 std::string MakeTempDir();
