@@ -47,8 +47,11 @@ run_target() {
   target=$1
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"
-  seeds="fuzz/corpus/$target"
-  [ -d "$seeds" ] || seeds=""
+  # Seeds and the inputs of past findings run first, every time.
+  seeds=""
+  for kept in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
+    [ -d "$kept" ] && seeds="$seeds $kept"
+  done
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-findings/$target-" "$corpus" $seeds \
     >"$build/fuzz-logs/$target.log" 2>&1
