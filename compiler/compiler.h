@@ -56,7 +56,7 @@ struct CompilerRun {
   bool keyword_open = false;
   bool topic_full = false;             // a line no longer fitted: the rest is left out
   std::vector<std::string_view> line_reports;  // held until the line is kept
-  std::size_t topics_written = 0;
+  std::size_t topics_written = 0;      // the next topic's number
 };
 
 /// Runs the whole compiler on `command_line` and ends the program.
