@@ -1,0 +1,296 @@
+// The built programs when the system fails them: a help file on a full
+// device, sources that cannot be read (or read only once), standard output
+// closed or full, an interrupt while a source is still arriving, and memory
+// running out. Each run must end the way failures end: the run-time error
+// line last and its number as the exit code, exit code 255 without that
+// line after an interrupt, exit code 0 after a failure the program reports
+// itself. A run that stops before its help file is finished must not leave
+// one that the reader takes for complete.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "helpfile/reader.h"
+#include "test_support.h"
+
+#if defined(Movrel_PATH) && defined(Tessik_PATH)
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::LaunchProgram;
+using testing_support::MakeTempDir;
+using testing_support::ProgramResult;
+using testing_support::ReadFile;
+using testing_support::RunningProgram;
+using testing_support::RunOptions;
+using testing_support::RunProgramWith;
+using testing_support::WaitForProgram;
+using testing_support::WriteFile;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+const std::regex kErrorLineAtEnd("(^|\r\n)Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+
+// The number in the run-time error line that ends `output`, or -1.
+int StopCode(const std::string& output) {
+  std::smatch match;
+  if (!std::regex_search(output, match, kErrorLineAtEnd)) return -1;
+  return std::stoi(match[2]);
+}
+
+bool AcceptedByReader(const std::string& path) {
+  return helpfile::ParseHelpFile(ReadFile(path)).file.has_value();
+}
+
+// One topic, one index line: every report line fits in the 128 bytes that
+// standard output holds back, so nothing goes out before the end.
+const std::string kQuietSource =
+    "%OUTFILE out.hlp\r\n%1\r\nTitle\r\nSome text.\r\n%INDEX\r\nTitle 1\r\n%END\r\n";
+
+// Reports from the second pass: standard output is handed over while the
+// help file is still being written.
+std::string NoisySource() {
+  std::string source = "%OUTFILE out.hlp\r\n%1\r\nTitle\r\n";
+  for (int i = 0; i < 30; ++i) source += "See ~there~ for line " + std::to_string(i) + ".\r\n";
+  return source + "%2\r\nMore\r\n%INDEX\r\nTitle 1\r\n%END\r\n";
+}
+
+struct Dir {
+  std::string path = MakeTempDir();
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+ProgramResult RunIn(const std::string& program, const Dir& dir, const std::string& source_name,
+                    RunOptions::Output output = RunOptions::Output::kCapture) {
+  RunOptions options;
+  options.directory = dir.path;
+  options.output = output;
+  return RunProgramWith({program, source_name}, options);
+}
+
+TEST(Faults, HelpFileOnAFullDeviceStopsWith101AfterTheOpenReport) {
+  Dir dir;
+  WriteFile(dir / "source.txt", "%OUTFILE /dev/full\r\n%1\r\nTitle\r\nText\r\n%INDEX\r\nTitle 1\r\n%END\r\n");
+  ProgramResult run = RunIn(Movrel_PATH, dir, "source.txt");
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_EQ(StopCode(run.output), 101) << run.output;
+  EXPECT_NE(run.output.find("1        Successfully opened output file \"/dev/full\".\r\n"), std::string::npos)
+      << "what was reported before the failure comes first:\n" << run.output;
+}
+
+TEST(Faults, SourceThatIsADirectoryIsReportedAsNotFound) {
+  Dir dir;
+  std::filesystem::create_directory(dir / "source.txt");
+  ProgramResult movrel = RunIn(Movrel_PATH, dir, "source.txt");
+  EXPECT_EQ(movrel.exit_code, 0);
+  EXPECT_EQ(movrel.output,
+            "Movrel help compiler\r\n\r\nFile source.txt\r\n"
+            "0        Fatal Error: Cannot find input file \"source.txt\".\r\n");
+  ProgramResult tessik = RunIn(Tessik_PATH, dir, "source.txt");
+  EXPECT_EQ(tessik.exit_code, 0);
+  EXPECT_EQ(tessik.output, "") << "a source that cannot be opened lists nothing";
+}
+
+TEST(Faults, UnreadableSourceIsReportedAsNotFound) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads a file whatever its mode";
+  Dir dir;
+  WriteFile(dir / "source.txt", kQuietSource);
+  chmod((dir / "source.txt").c_str(), 0);
+  ProgramResult movrel = RunIn(Movrel_PATH, dir, "source.txt");
+  EXPECT_EQ(movrel.exit_code, 0);
+  EXPECT_NE(movrel.output.find("Fatal Error: Cannot find input file \"source.txt\"."), std::string::npos)
+      << movrel.output;
+  EXPECT_FALSE(FileExists(dir / "out.hlp"));
+  ProgramResult tessik = RunIn(Tessik_PATH, dir, "source.txt");
+  EXPECT_EQ(tessik.exit_code, 0);
+  EXPECT_EQ(tessik.output, "");
+}
+
+// Standard output fails when its buffer is handed over: a closed channel
+// with the system's own code, a full device with 101. Either way the run
+// ends with the stop, never with exit code 0.
+TEST(Faults, StandardOutputClosedOrFullEndsWithTheStop) {
+  struct Case {
+    const char* name;
+    RunOptions::Output output;
+  };
+  const Case cases[] = {{"closed", RunOptions::Output::kClosed}, {"full", RunOptions::Output::kFull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool full = c.output == RunOptions::Output::kFull;
+    auto expect_stop = [&](const ProgramResult& run) {
+      EXPECT_EQ(run.signal, 0);
+      if (full) {
+        EXPECT_EQ(run.exit_code, 101);
+      } else {
+        EXPECT_GT(run.exit_code, 0);
+        EXPECT_LT(run.exit_code, 100) << "a closed channel gives the system's own error code";
+      }
+    };
+    Dir dir;
+
+    // The help file was complete before the report went out: it stays, and
+    // it is the help file a run with working output writes.
+    WriteFile(dir / "quiet.txt", kQuietSource);
+    ProgramResult normal = RunIn(Movrel_PATH, dir, "quiet.txt");
+    ASSERT_EQ(normal.exit_code, 0);
+    std::string complete = ReadFile(dir / "out.hlp");
+    std::filesystem::remove(dir / "out.hlp");
+    expect_stop(RunIn(Movrel_PATH, dir, "quiet.txt", c.output));
+    EXPECT_EQ(ReadFile(dir / "out.hlp"), complete);
+
+    // Reports of the second pass fail while topics are still to come: the
+    // help file stops there and must not pass for a complete one.
+    WriteFile(dir / "noisy.txt", NoisySource());
+    expect_stop(RunIn(Movrel_PATH, dir, "noisy.txt", c.output));
+    ASSERT_TRUE(FileExists(dir / "out.hlp"));
+    EXPECT_FALSE(AcceptedByReader(dir / "out.hlp"));
+
+    expect_stop(RunIn(Tessik_PATH, dir, "noisy.txt", c.output));
+  }
+}
+
+char ProcessState(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The writing end of the FIFO once the program has opened it for reading;
+// -1 when it never does.
+int OpenWriter(const std::string& fifo) {
+  int fd = -1;
+  WaitFor([&] {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    return fd >= 0;
+  });
+  if (fd >= 0) fcntl(fd, F_SETFL, 0);
+  return fd;
+}
+
+void Send(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// The source arrives through a FIFO whose writer keeps it open, so the
+// program waits for more; Ctrl-C then ends it.
+TEST(Faults, InterruptWhileReadingEndsWith255AndFlushesTheReport) {
+  Dir dir;
+  ASSERT_EQ(mkfifo((dir / "source.txt").c_str(), 0644), 0);
+  RunOptions options;
+  options.directory = dir.path;
+  RunningProgram movrel = LaunchProgram({Movrel_PATH, "source.txt"}, options);
+  int writer = OpenWriter(dir / "source.txt");
+  ASSERT_GE(writer, 0) << "Movrel did not open its source";
+  Send(writer, "%OUTFILE out.hlp\r\n%1\r\nTitle\r\n");
+  // The help file exists once the first line is read; after that the only
+  // wait is for more of the source.
+  EXPECT_TRUE(WaitFor([&] { return FileExists(dir / "out.hlp") && ProcessState(movrel.pid) == 'S'; }));
+  kill(movrel.pid, SIGINT);
+  ProgramResult run = WaitForProgram(movrel);
+  close(writer);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.output,
+            "Movrel help compiler\r\n\r\nFile source.txt\r\n"
+            "1        Successfully opened output file \"out.hlp\".\r\n")
+      << "the held-back report lines go out, and no run-time error line";
+  EXPECT_FALSE(AcceptedByReader(dir / "out.hlp"));
+
+  std::filesystem::remove(dir / "source.txt");
+  ASSERT_EQ(mkfifo((dir / "source.txt").c_str(), 0644), 0);
+  RunningProgram tessik = LaunchProgram({Tessik_PATH, "source.txt"}, options);
+  writer = OpenWriter(dir / "source.txt");
+  ASSERT_GE(writer, 0) << "Tessik did not open its source";
+  Send(writer, "%1\r\nTitle\r\n%2\r\nOther\r\n");
+  EXPECT_TRUE(WaitFor([&] { return ProcessState(tessik.pid) == 'S'; }));
+  kill(tessik.pid, SIGINT);
+  run = WaitForProgram(tessik);
+  close(writer);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.output, "") << "the listing comes only after the whole source";
+}
+
+// Movrel reads its source twice; a FIFO cannot start again, and the failed
+// rewind stops the run before anything is written to the help file.
+TEST(Faults, SourceThatCannotBeReadTwiceStopsBeforeTheHelpFile) {
+  Dir dir;
+  ASSERT_EQ(mkfifo((dir / "source.txt").c_str(), 0644), 0);
+  RunOptions options;
+  options.directory = dir.path;
+  RunningProgram movrel = LaunchProgram({Movrel_PATH, "source.txt"}, options);
+  int writer = OpenWriter(dir / "source.txt");
+  ASSERT_GE(writer, 0);
+  Send(writer, kQuietSource);
+  close(writer);
+  ProgramResult run = WaitForProgram(movrel);
+  int code = StopCode(run.output);
+  EXPECT_GT(code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, code);
+  EXPECT_EQ(ReadFile(dir / "out.hlp"), "");
+}
+
+TEST(Faults, TessikOutOfMemoryStopsWith203) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit that "
+                    "would make a listing run out";
+  }
+  Dir dir;
+  {
+    std::ofstream source(dir / "big.txt", std::ios::binary);
+    for (int i = 0; i < 400000; ++i) {
+      source << '%' << i % 30000 << "\r\nTitle number " << i << "\r\n";
+    }
+  }
+  RunOptions options;
+  options.directory = dir.path;
+  options.address_space_limit = 64ull << 20;
+  ProgramResult run = RunProgramWith({Tessik_PATH, "big.txt"}, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 203);
+  EXPECT_EQ(StopCode(run.output), 203);
+  EXPECT_EQ(run.output.find("Runtime error"), 0u) << "no listing line before the stop";
+
+  // The same source lists in full without the limit, so the limit is what
+  // stopped it.
+  options.address_space_limit = 0;
+  ProgramResult unlimited = RunProgramWith({Tessik_PATH, "big.txt"}, options);
+  EXPECT_EQ(unlimited.exit_code, 0);
+}
+
+}  // namespace
+
+#endif  // Movrel_PATH && Tessik_PATH
