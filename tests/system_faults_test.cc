@@ -244,6 +244,52 @@ TEST(Faults, InterruptWhileReadingEndsWith255AndFlushesTheReport) {
   EXPECT_EQ(run.output, "") << "the listing comes only after the whole source";
 }
 
+// Ctrl-C at any moment of a long compilation: the run ends with 255 and a
+// help file that either fails the reader or is the finished one (the
+// interrupt came after the last write), never one that passes half done.
+TEST(Faults, InterruptAtAnyMomentLeavesNoHalfWrittenHelpFileThatPasses) {
+  Dir dir;
+  std::string source = "%OUTFILE out.hlp\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    source += "%" + std::to_string(i) + "\r\nTitle " + std::to_string(i) + "\r\nText with ~a keyword~:" +
+              std::to_string(i * 7 % 20000) + " and more words in it.\r\n";
+  }
+  source += "%INDEX\r\nTitle 1\r\n%END\r\n";
+  WriteFile(dir / "source.txt", source);
+  RunOptions options;
+  options.directory = dir.path;
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgramWith({Movrel_PATH, "source.txt"}, options).exit_code, 0);
+  auto duration = std::chrono::steady_clock::now() - started;
+  std::string finished = ReadFile(dir / "out.hlp");
+  ASSERT_TRUE(helpfile::ParseHelpFile(finished).file);
+
+  constexpr int kTrials = 40;
+  int cut_short = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    std::filesystem::remove(dir / "out.hlp");
+    RunningProgram movrel = LaunchProgram({Movrel_PATH, "source.txt"}, options);
+    std::this_thread::sleep_for(duration * trial / kTrials);
+    kill(movrel.pid, SIGINT);
+    ProgramResult run = WaitForProgram(movrel);
+    EXPECT_EQ(run.output.find("Runtime error"), std::string::npos);
+    if (run.signal == SIGINT) {
+      // Before the program had started: nothing was created.
+      EXPECT_FALSE(FileExists(dir / "out.hlp"));
+      continue;
+    }
+    EXPECT_TRUE(run.exit_code == 255 || run.exit_code == 0) << run.exit_code;
+    std::string left = ReadFile(dir / "out.hlp");
+    if (left == finished) continue;
+    EXPECT_EQ(run.exit_code, 255) << "a run that was not interrupted wrote another help file";
+    EXPECT_FALSE(helpfile::ParseHelpFile(left).file) << "an unfinished help file of " << left.size()
+                                                     << " bytes passes the reader";
+    ++cut_short;
+  }
+  EXPECT_GT(cut_short, 0) << "no interrupt fell inside the compilation";
+}
+
 // Movrel reads its source twice; a FIFO cannot start again, and the failed
 // rewind stops the run before anything is written to the help file.
 TEST(Faults, SourceThatCannotBeReadTwiceStopsBeforeTheHelpFile) {
