@@ -59,7 +59,7 @@ void BM_InsertIndexEntry(benchmark::State& state) {
   for (auto _ : state) {
     IndexList list;
     for (const IndexEntry& entry : run->index) InsertIndexEntry(list, entry);
-    benchmark::DoNotOptimize(list.size);
+    benchmark::DoNotOptimize(list.entries.size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["entries"] = static_cast<double>(run->index.size());

@@ -3,6 +3,7 @@
 //   HelpGen source  --topics N [--index-lines M] [--outfile NAME] [--seed S]
 //   HelpGen titles  --topics N [--plain] [--seed S]
 //   HelpGen reports --lines N [--seed S]
+//   HelpGen noise   --lines N [--seed S]
 //
 // The same arguments give the same bytes on every run.
 #include <cstdio>
@@ -18,7 +19,8 @@ int Usage() {
   std::fputs(
       "usage: HelpGen source --topics N [--index-lines M] [--outfile NAME] [--seed S]\n"
       "       HelpGen titles --topics N [--plain] [--seed S]\n"
-      "       HelpGen reports --lines N [--seed S]\n",
+      "       HelpGen reports --lines N [--seed S]\n"
+      "       HelpGen noise --lines N [--seed S]\n",
       stderr);
   return 2;
 }
@@ -42,7 +44,7 @@ struct Arguments {
 bool ParseArguments(int argc, char** argv, Arguments& args) {
   if (argc < 2) return false;
   args.mode = argv[1];
-  const char* count_flag = args.mode == "reports" ? "--lines" : "--topics";
+  const char* count_flag = (args.mode == "reports" || args.mode == "noise") ? "--lines" : "--topics";
   for (int i = 2; i < argc; ++i) {
     std::string flag = argv[i];
     if (flag == "--plain" && args.mode == "titles") {
@@ -95,6 +97,11 @@ int main(int argc, char** argv) {
     options.seed = args.seed;
     options.lines = args.count;
     inputgen::GenerateReports(options, out);
+  } else if (args.mode == "noise") {
+    inputgen::NoiseOptions options;
+    options.seed = args.seed;
+    options.lines = args.count;
+    inputgen::GenerateNoise(options, out);
   } else {
     return Usage();
   }

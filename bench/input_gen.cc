@@ -38,7 +38,7 @@ Random Stream(std::uint64_t seed, std::uint64_t purpose, std::uint64_t item) {
   return r;
 }
 
-enum Purpose : std::uint64_t { kTitle = 1, kLabels, kTopic, kIndex, kReports, kTitleLabels };
+enum Purpose : std::uint64_t { kTitle = 1, kLabels, kTopic, kIndex, kReports, kTitleLabels, kNoise };
 
 constexpr std::string_view kPrefixes[] = {
     "Get", "Set", "Read", "Write", "Block", "Str", "Mem", "Find", "Fill", "Move", "Seek",
@@ -525,6 +525,60 @@ void GenerateReports(const ReportOptions& options, Output& out) {
     ++written;
     MaybeFlush(out);
   }
+  FlushOutput(out);
+}
+
+namespace {
+
+std::string NoiseLine(Random& r) {
+  switch (r.Below(16)) {
+    case 0: return Cat({"%", std::to_string(static_cast<long>(r.Below(140000)) - 70000)});
+    case 1: return Cat({"% $", std::to_string(r.Below(100000))});
+    case 2: return r.Percent(50) ? "%INDEX" : "%index extra";
+    case 3: return Cat({"%DESCRIPTION ", Phrase(r, r.Between(0, 20))});
+    case 4: return r.Percent(80) ? "%END " : "%eNd";
+    case 5: return Cat({"# ", Phrase(r, r.Between(1, 8))});
+    case 6: return Cat({MakeIdent(r), std::string(r.Between(0, 40), ' '), std::to_string(r.Below(70000))});
+    case 7: return Cat({std::to_string(r.Below(70000)), std::string(r.Between(0, 9), ' '), Phrase(r, 5)});
+    case 8: return Cat({"File ", MakeIdent(r)});
+    case 9: {
+      constexpr char kRunChars[] = {'-', '=', '~', ' ', 0x15, 'a'};
+      return std::string(r.Between(1, 300), kRunChars[r.Below(sizeof kRunChars)]);
+    }
+    case 10: return Cat({"~", Phrase(r, 2), "~:", std::to_string(r.Below(1000000)), " ~~ ~x~ ~", MakeIdent(r)});
+    case 11: return "";
+    default: {
+      std::string line;
+      std::size_t length = r.Between(0, 200);
+      for (std::size_t i = 0; i < length; ++i) {
+        std::size_t kind = r.Below(100);
+        if (kind < 3) line += static_cast<char>(r.Below(256));
+        else if (kind < 5) line += r.Percent(50) ? '\n' : '\t';
+        else if (kind < 8) line += '~';
+        else line += static_cast<char>(' ' + r.Below(95));
+      }
+      return line;
+    }
+  }
+}
+
+}  // namespace
+
+void GenerateNoise(const NoiseOptions& options, Output& out) {
+  Random r = Stream(options.seed, kNoise, 0);
+  PutLine(out, r.Percent(90) ? "%OUTFILE noise.hlp" : "%outfilex noise.hlp");
+  for (std::size_t i = 0; i < options.lines; ++i) {
+    std::string line = NoiseLine(r);
+    // Bytes 13 and 26 inside a line are left to the line ends below.
+    for (char& c : line) {
+      if (c == '\r' || c == 26) c = 'x';
+    }
+    Put(out, line);
+    std::size_t end = r.Below(100);
+    Put(out, end < 85 ? "\r\n" : end < 95 ? "\r" : end < 99 ? "\r\r\n" : "\n\r");
+    MaybeFlush(out);
+  }
+  if (r.Percent(30)) Put(out, std::string(1, static_cast<char>(26)) + "after the end\r\n");
   FlushOutput(out);
 }
 

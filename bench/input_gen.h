@@ -6,6 +6,7 @@
 //     existing labels, a few comment lines, an index section, %END
 //   title source: what Tessik reads, label and title lines up to %INDEX
 //   report stream: what Movrel writes and Pellix reads
+//   noise: all of these mixed with odd bytes, for comparing two builds
 // Lines end with CR LF, as the tools expect of a source.
 #pragma once
 
@@ -38,6 +39,14 @@ struct TitleOptions {
   bool plain = false;  // only the title lines, LF-ended, as `sort` is given them
 };
 
+// Lines of every kind the tools read, mixed at random with odd bytes (lone
+// CR and LF, TAB, NUL, byte 26 near the end, bytes above 127), for checking
+// that two builds give the same output; not meant to be a useful source.
+struct NoiseOptions {
+  std::uint64_t seed = 1;
+  std::size_t lines = 1000;
+};
+
 struct ReportOptions {
   std::uint64_t seed = 1;
   std::size_t lines = 1000;
@@ -46,6 +55,7 @@ struct ReportOptions {
 void GenerateSource(const SourceOptions& options, Output& out);
 void GenerateTitles(const TitleOptions& options, Output& out);
 void GenerateReports(const ReportOptions& options, Output& out);
+void GenerateNoise(const NoiseOptions& options, Output& out);
 
 // The title line of topic `topic` in a source made with `seed`; both modes
 // use it, and so do the cross references that lead to the topic.
