@@ -11,9 +11,9 @@
 #include "common/exit_hooks.h"
 #include "common/text_file.h"
 
-namespace {
+std::uint16_t io_error_code = 0;
 
-std::uint16_t io_error = 0;
+namespace {
 
 // System error numbers as the tools report them. Where the help author's
 // documentation names a code (2 file not found, 3 path not found, 4 too
@@ -85,25 +85,17 @@ std::uint16_t IoCodeFromErrno(int error_number) {
 }
 
 void RecordIoError(std::uint16_t code) {
-  if (io_error == 0) io_error = code;
+  if (io_error_code == 0) io_error_code = code;
 }
 
 void SetIoError(std::uint16_t code) {
-  io_error = code;
-}
-
-bool IoErrorPending() {
-  return io_error != 0;
+  io_error_code = code;
 }
 
 std::uint16_t TakeIoError() {
-  std::uint16_t code = io_error;
-  io_error = 0;
+  std::uint16_t code = io_error_code;
+  io_error_code = 0;
   return code;
-}
-
-void CheckIo(std::source_location place) {
-  if (io_error != 0) RuntimeErrorStop(io_error, place);
 }
 
 void FormatPlace(std::source_location place, char out[9]) {

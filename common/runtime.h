@@ -22,22 +22,30 @@ inline constexpr int kInterruptExitCode = 255;
 /// Maps a system error number to the code that the tools report.
 std::uint16_t IoCodeFromErrno(int error_number);
 
+/// The run-time error stop: buffered output first, then the error line,
+/// then exit with `code`.
+[[noreturn]] void RuntimeErrorStop(std::uint16_t code,
+                                   std::source_location place = std::source_location::current());
+
+/// The program's one I/O error code; 0 while no failure is pending. Read
+/// inline, since every line read and written tests it.
+extern std::uint16_t io_error_code;
+
 /// Records a failure unless one is already pending.
 void RecordIoError(std::uint16_t code);
 /// Records a failure, replacing a pending one (binary file operations run
 /// whatever is pending, and the last one's result is what counts).
 void SetIoError(std::uint16_t code);
-bool IoErrorPending();
+inline bool IoErrorPending() {
+  return io_error_code != 0;
+}
 /// Returns the pending code and clears it.
 std::uint16_t TakeIoError();
 
 /// Ends the program with the run-time error stop when a code is pending.
-void CheckIo(std::source_location place = std::source_location::current());
-
-/// The run-time error stop: buffered output first, then the error line,
-/// then exit with `code`.
-[[noreturn]] void RuntimeErrorStop(std::uint16_t code,
-                                   std::source_location place = std::source_location::current());
+inline void CheckIo(std::source_location place = std::source_location::current()) {
+  if (io_error_code != 0) [[unlikely]] RuntimeErrorStop(io_error_code, place);
+}
 
 /// Flushes standard output (ignoring a failure) and exits with `code`.
 [[noreturn]] void EndProgram(int code);

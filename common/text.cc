@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-unsigned char UpperByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-}
-
-}  // namespace
-
 void StoreText(Text& destination, int capacity, std::string_view text) {
   std::size_t limit = static_cast<std::size_t>(std::clamp(capacity, 0, kMaxTextLength));
   std::size_t length = std::min(text.size(), limit);
@@ -76,14 +68,4 @@ int CharPos(std::string_view text, char c) {
 int LastCharPos(std::string_view text, char c) {
   std::size_t at = text.rfind(c);
   return at == std::string_view::npos ? 0 : static_cast<int>(at + 1);
-}
-
-bool EqualsUpper(std::string_view text, std::string_view upper_word) {
-  if (text.size() != upper_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (UpperByte(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper_word[i])) {
-      return false;
-    }
-  }
-  return true;
 }

@@ -46,5 +46,18 @@ Text Upper(std::string_view text);
 int CharPos(std::string_view text, char c);
 int LastCharPos(std::string_view text, char c);
 
-/// True when `text`, folded with Upper, is exactly `upper_word`.
-bool EqualsUpper(std::string_view text, std::string_view upper_word);
+inline unsigned char UpperByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+
+/// True when `text`, folded with Upper, is exactly `upper_word`. Inline:
+/// tested on every line read, and most lines differ in length at once.
+inline bool EqualsUpper(std::string_view text, std::string_view upper_word) {
+  if (text.size() != upper_word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (UpperByte(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper_word[i])) {
+      return false;
+    }
+  }
+  return true;
+}

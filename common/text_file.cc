@@ -30,10 +30,13 @@ void NoteDevice(TextFile& file) {
   file.flush_after_write = isatty(file.fd) == 1;
 }
 
-// One system read; false at the end of the data or on a failure.
+// One system read; false at the end of the data or on a failure. The end
+// of the data within the load is found once here, so that a line is
+// scanned for its CR only.
 bool Refill(TextFile& file) {
   file.next = 0;
   file.end = 0;
+  file.stop = 0;
   if (file.fd < 0) return false;
   ssize_t got;
   do {
@@ -44,6 +47,8 @@ bool Refill(TextFile& file) {
     return false;
   }
   file.end = static_cast<std::size_t>(got);
+  const void* eod = std::memchr(file.buffer.data(), kEndOfData, file.end);
+  file.stop = eod ? static_cast<std::size_t>(static_cast<const unsigned char*>(eod) - file.buffer.data()) : file.end;
   return got > 0;
 }
 
@@ -51,23 +56,27 @@ bool HaveByte(TextFile& file) {
   return file.next < file.end || Refill(file);
 }
 
-// First CR or end-of-data byte in [from, from + count), else from + count.
-const unsigned char* FindLineStop(const unsigned char* from, std::size_t count) {
-  const void* cr = std::memchr(from, kCR, count);
-  std::size_t scan = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - from) : count;
-  const void* eod = std::memchr(from, kEndOfData, scan);
-  return static_cast<const unsigned char*>(eod ? eod : from + scan);
+// The byte 26 stays unread, and no refill passes it.
+bool AtEndOfData(const TextFile& file) {
+  return file.next == file.stop && file.stop < file.end;
+}
+
+// After a CR: an LF right after it belongs to the same line end, also when
+// it comes only with the next load.
+void SkipLineFeed(TextFile& file) {
+  if (HaveByte(file) && file.buffer[file.next] == kLF) ++file.next;
 }
 
 void SkipRestOfLine(TextFile& file) {
-  while (HaveByte(file)) {
+  while (!AtEndOfData(file) && HaveByte(file)) {
     const unsigned char* start = file.buffer.data() + file.next;
-    const unsigned char* stop = FindLineStop(start, file.end - file.next);
-    file.next += static_cast<std::size_t>(stop - start);
-    if (file.next == file.end) continue;
-    if (*stop == kEndOfData) return;
-    ++file.next;  // the CR
-    if (HaveByte(file) && file.buffer[file.next] == kLF) ++file.next;
+    const void* cr = std::memchr(start, kCR, file.stop - file.next);
+    if (!cr) {
+      file.next = file.stop;
+      continue;
+    }
+    file.next += static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start) + 1;
+    SkipLineFeed(file);
     return;
   }
 }
@@ -103,7 +112,7 @@ void OpenStandard(TextFile& file, int fd, TextMode mode) {
   file.fd = fd;
   file.standard = true;
   file.mode = mode;
-  file.next = file.end = 0;
+  file.next = file.end = file.stop = 0;
   NoteDevice(file);
 }
 
@@ -113,18 +122,18 @@ void AssignText(TextFile& file, std::string name) {
   file.name = std::move(name);
   file.mode = TextMode::kClosed;
   file.buffer.assign(kDefaultTextBuffer, 0);
-  file.next = file.end = 0;
+  file.next = file.end = file.stop = 0;
 }
 
 void SetTextBuffer(TextFile& file, std::size_t size) {
   file.buffer.assign(std::max<std::size_t>(size, 1), 0);
-  file.next = file.end = 0;
+  file.next = file.end = file.stop = 0;
 }
 
 void OpenTextRead(TextFile& file) {
   if (file.mode == TextMode::kReading && !file.standard) {
     // Starting again: the same open file, from its first byte.
-    file.next = file.end = 0;
+    file.next = file.end = file.stop = 0;
     if (lseek(file.fd, 0, SEEK_SET) < 0) RecordIoError(IoCodeFromErrno(errno));
     return;
   }
@@ -150,7 +159,7 @@ void OpenTextRead(TextFile& file) {
   file.fd = fd;
   file.standard = false;
   file.mode = TextMode::kReading;
-  file.next = file.end = 0;
+  file.next = file.end = file.stop = 0;
   NoteDevice(file);
 }
 
@@ -168,7 +177,7 @@ void OpenTextWrite(TextFile& file) {
   file.fd = fd;
   file.standard = false;
   file.mode = TextMode::kWriting;
-  file.next = file.end = 0;
+  file.next = file.end = file.stop = 0;
   NoteDevice(file);
 }
 
@@ -176,15 +185,20 @@ void ReadTextLine(TextFile& file, Text& line, int capacity) {
   line.length = 0;
   if (IoErrorPending() || file.mode != TextMode::kReading) return;
   std::size_t room = static_cast<std::size_t>(std::clamp(capacity, 0, kMaxTextLength));
-  while (HaveByte(file)) {
+  while (!AtEndOfData(file) && HaveByte(file)) {
     const unsigned char* start = file.buffer.data() + file.next;
-    std::size_t want = std::min(file.end - file.next, room - line.length);
-    const unsigned char* stop = FindLineStop(start, want);
-    std::size_t taken = static_cast<std::size_t>(stop - start);
+    std::size_t want = std::min(file.stop - file.next, room - line.length);
+    const void* cr = std::memchr(start, kCR, want);
+    std::size_t taken = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start) : want;
     std::memcpy(line.bytes + line.length, start, taken);
     line.length = static_cast<std::uint8_t>(line.length + taken);
     file.next += taken;
-    if (taken < want || line.length == room) break;
+    if (cr) {
+      ++file.next;
+      SkipLineFeed(file);
+      return;
+    }
+    if (line.length == room) break;
   }
   SkipRestOfLine(file);
 }
@@ -239,7 +253,7 @@ void CloseText(TextFile& file) {
   if (file.mode == TextMode::kWriting) FlushText(file);
   CloseSystemFile(file);
   file.mode = TextMode::kClosed;
-  file.next = file.end = 0;
+  file.next = file.end = file.stop = 0;
 }
 
 TextFile& StandardInput() {

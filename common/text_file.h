@@ -28,6 +28,7 @@ struct TextFile {
   std::vector<unsigned char> buffer = std::vector<unsigned char>(kDefaultTextBuffer);
   std::size_t next = 0;  // reading: next unread byte; writing: bytes buffered
   std::size_t end = 0;   // reading: end of the valid bytes
+  std::size_t stop = 0;  // reading: the first byte 26 in the buffer, else `end`
 };
 
 /// Sets the file up with a name: closed, with the default buffer.

@@ -1,40 +1,79 @@
 #include "compiler/index_list.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
 #include "common/text.h"
+
+int CompareKeywords(const std::string& a, const std::string& b) {
+  std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    int left = UpperByte(static_cast<unsigned char>(a[i]));
+    int right = UpperByte(static_cast<unsigned char>(b[i]));
+    if (left != right) return left - right;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+void InsertIndexEntry(IndexList& list, IndexEntry entry) {
+  bool heads = list.entries.empty() || CompareKeywords(entry.keyword, list.smallest) <= 0;
+  if (heads) list.smallest = entry.keyword;
+  list.heads_group.push_back(heads);
+  list.entries.push_back(std::move(entry));
+}
 
 namespace {
 
-std::string FoldKeyword(const std::string& keyword) {
-  std::string folded = keyword;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+using Order = std::vector<std::uint32_t>;
+
+// Positions in reading order, sorted by keyword and then by reading order.
+Order SortedByKeyword(const IndexList& list) {
+  Order order(list.entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    int by_keyword = CompareKeywords(list.entries[a].keyword, list.entries[b].keyword);
+    return by_keyword != 0 ? by_keyword < 0 : a < b;
+  });
+  return order;
+}
+
+// One group of equal keywords, in reading order: those read while the
+// group headed the list (always the first ones) and the rest. The walk
+// leaves the rest in front, latest first, then the group's first entry,
+// then the other heads, latest first.
+void ArrangeGroup(const IndexList& list, Order::iterator first, Order::iterator last) {
+  Order::iterator rest = std::find_if(first, last, [&](std::uint32_t at) { return !list.heads_group[at]; });
+  if (rest != first) std::reverse(first + 1, rest);
+  std::rotate(first, rest, last);
+  std::reverse(first, first + (last - rest));
+}
+
+Order ListOrder(const IndexList& list) {
+  Order order = SortedByKeyword(list);
+  for (auto group = order.begin(); group != order.end();) {
+    auto end = std::find_if(group + 1, order.end(), [&](std::uint32_t at) {
+      return CompareKeywords(list.entries[at].keyword, list.entries[*group].keyword) != 0;
+    });
+    ArrangeGroup(list, group, end);
+    group = end;
   }
-  return folded;
+  return order;
 }
 
 }  // namespace
 
-int CompareKeywords(const std::string& a, const std::string& b) {
-  return FoldKeyword(a).compare(FoldKeyword(b));
-}
-
-void InsertIndexEntry(IndexList& list, IndexEntry entry) {
-  std::string key = FoldKeyword(entry.keyword);
-  bool heads_list = !list.groups.empty() && list.groups.begin()->first == key;
-  std::deque<IndexEntry>& group = list.groups[key];
-  if (heads_list) {
-    group.insert(group.begin() + 1, std::move(entry));
-  } else {
-    group.push_front(std::move(entry));
-  }
-  ++list.size;
+std::vector<IndexEntry> TakeIndexInOrder(IndexList& list) {
+  Order order = ListOrder(list);
+  std::vector<IndexEntry> entries;
+  entries.reserve(order.size());
+  for (std::uint32_t at : order) entries.push_back(std::move(list.entries[at]));
+  list = IndexList{};
+  return entries;
 }
 
 std::vector<IndexEntry> IndexInOrder(const IndexList& list) {
-  std::vector<IndexEntry> entries;
-  entries.reserve(list.size);
-  for (const auto& [key, group] : list.groups) {
-    entries.insert(entries.end(), group.begin(), group.end());
-  }
-  return entries;
+  IndexList copy = list;
+  return TakeIndexInOrder(copy);
 }

@@ -3,24 +3,27 @@
 //
 // Where a new keyword equals keywords already listed, it goes in front of
 // all of them, unless the first of them heads the whole list: then it goes
-// directly behind that head. Entries are kept per group of equal keywords,
-// so inserting costs a map lookup instead of a walk from the head, and the
-// order comes out exactly as that walk would leave it.
+// directly behind that head. Which of the two happens depends only on
+// whether a smaller keyword was inserted before it, so entries are kept in
+// reading order with that one fact each, and put in list order once, at
+// the end: the same order as the walk from the head, without the walk.
 #pragma once
 
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "compiler/compiler.h"
 
 struct IndexList {
-  std::map<std::string, std::deque<IndexEntry>> groups;  // by folded keyword
-  std::size_t size = 0;
+  std::deque<IndexEntry> entries;  // in reading order; no reallocation peaks
+  std::vector<bool> heads_group;   // read while no smaller keyword was listed
+  std::string smallest;            // the smallest keyword so far
 };
 
 void InsertIndexEntry(IndexList& list, IndexEntry entry);
+/// The entries in list order; the list is left empty.
+std::vector<IndexEntry> TakeIndexInOrder(IndexList& list);
 /// The entries in list order.
 std::vector<IndexEntry> IndexInOrder(const IndexList& list);
 /// The keyword comparison: negative, zero or positive.

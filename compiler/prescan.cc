@@ -71,10 +71,26 @@ void HandleIndexLine(CompilerRun& run, PassState& pass) {
   InsertIndexEntry(pass.index, std::move(entry));
 }
 
+// Every byte of a text line is counted, without a test per byte; the
+// counters of bytes that do not count (below 32, the tilde, 255) are
+// cleared once at the end of the pass.
 void CountCharacters(CompilerRun& run) {
-  for (unsigned char c : run.line.View()) {
-    if (c >= 32 && c <= 254 && c != '~') ++run.char_counts[c];
+  std::uint16_t* counts = run.char_counts.data();
+  const unsigned char* at = run.line.bytes;
+  const unsigned char* end = at + run.line.length;
+  for (; end - at >= 4; at += 4) {
+    ++counts[at[0]];
+    ++counts[at[1]];
+    ++counts[at[2]];
+    ++counts[at[3]];
   }
+  for (; at < end; ++at) ++counts[*at];
+}
+
+void ClearUncountedBytes(CompilerRun& run) {
+  for (int c = 0; c < 32; ++c) run.char_counts[c] = 0;
+  run.char_counts['~'] = 0;
+  run.char_counts[255] = 0;
 }
 
 void HandleLine(CompilerRun& run, PassState& pass) {
@@ -130,7 +146,8 @@ bool PreScan(CompilerRun& run) {
     }
     if (EqualsUpper(run.line.View(), "%END")) break;
   }
-  run.index = IndexInOrder(pass.index);
+  run.index = TakeIndexInOrder(pass.index);
+  ClearUncountedBytes(run);
   ChooseCompressionTable(run);
   OpenTextRead(run.source);
   CheckIo();
