@@ -1,8 +1,9 @@
 // The whole compiler on arbitrary source bytes, in-process: the input
 // becomes the source after a first line naming the help file, and every run
-// that writes a help file must leave one that the reader accepts and that
-// holds what the pre-scan found. Report lines keep their layout whatever
-// the source holds.
+// that writes a help file must leave one that the reader accepts, that holds
+// what the pre-scan found, and whose topics read back as the source model
+// says (tests/source_model.h, the round-trip test's model). Report lines
+// keep their layout whatever the source holds.
 //
 // The compiler ends the process only at the fatal errors of its open phase,
 // which the fixed first line never meets, and at a run-time error stop (a
@@ -22,6 +23,7 @@
 #include "compiler/compiler.h"
 #include "fuzz_support.h"
 #include "helpfile/reader.h"
+#include "tests/source_model.h"
 
 namespace {
 
@@ -125,5 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(file.index[i].topic == FindLabel(*run, run->index[i].label),
            "an index entry leads to the wrong topic");
   }
+  std::string difference = source_model::Compare(source_model::ExpectedFrom(source), help,
+                                                 /*near_code_limit_allowed=*/true);
+  if (!difference.empty()) Fail(difference.c_str());
   return 0;
 }
