@@ -153,6 +153,7 @@ struct Generator {
       case 5: return " " + Word() + " " + std::to_string(SomeLabel());
       case 6: return std::string(40, 'k') + Word() + " " + std::to_string(SomeLabel());
       case 7: return "_" + Word() + " " + std::to_string(SomeLabel());
+      case 8: return Word() + std::string(1, '\0') + Word() + " " + std::to_string(SomeLabel());
       default: return Word() + " " + LabelText(SomeLabel());
     }
   }
@@ -174,7 +175,10 @@ struct Generator {
       int lines = Uniform(0, 10);
       for (int i = 0; i < lines; ++i) add(TopicLine());
       if (Chance(10)) add(Command());
-      if (Chance(8)) add("%DESCRIPTION " + Word() + (Chance(30) ? std::string(60, 'd') : ""));
+      if (Chance(8)) {
+        std::string tail = Chance(30) ? std::string(60, 'd') : Chance(20) ? std::string(1, '\0') + Word() : "";
+        add("%DESCRIPTION " + Word() + tail);
+      }
       if (index && Chance(20)) {
         add(Pick(std::vector<std::string>{"%INDEX", "%index", "%Index more"}));
         for (int i = Uniform(0, 6); i > 0; --i) add(IndexLine());
