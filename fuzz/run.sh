@@ -52,7 +52,10 @@ run_target() {
   for kept in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
     [ -d "$kept" ] && seeds="$seeds $kept"
   done
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # A compiler input must be able to hold a topic that meets the code limit.
+  max_len=4096
+  [ "$target" = fuzz_compiler ] && max_len=16384
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-findings/$target-" "$corpus" $seeds \
     >"$build/fuzz-logs/$target.log" 2>&1
 }
