@@ -1,5 +1,6 @@
 #include "common/runtime.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -75,6 +76,22 @@ void OnMemoryExhausted() {
   RuntimeErrorStop(kOutOfMemory);
 }
 
+// A standard channel that the caller closed stays taken, so that no file the
+// program opens later gets its number, and with it the bytes meant for that
+// channel (report lines written into the help file). It is held open the
+// other way round, so every read or write on it fails as on a closed one.
+void HoldClosedStandardChannels() {
+  const int kOtherWay[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = open("/dev/null", kOtherWay[fd]);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 }  // namespace
 
 std::uint16_t IoCodeFromErrno(int error_number) {
@@ -125,6 +142,7 @@ void EndProgram(int code) {
 }
 
 void StartProgram() {
+  HoldClosedStandardChannels();
   StandardInput();
   StandardOutput();
   std::set_new_handler(OnMemoryExhausted);

@@ -173,6 +173,24 @@ TEST(Faults, StandardOutputClosedOrFullEndsWithTheStop) {
   }
 }
 
+// With standard input closed as well, the first file that the compiler
+// opens would take the number of standard output; its report lines must
+// still never end up in the help file.
+TEST(Faults, ClosedStandardChannelsKeepReportLinesOutOfTheHelpFile) {
+  Dir dir;
+  WriteFile(dir / "noisy.txt", NoisySource());
+  RunOptions options;
+  options.directory = dir.path;
+  options.close_input = true;
+  options.output = RunOptions::Output::kClosed;
+  ProgramResult run = RunProgramWith({Movrel_PATH, "noisy.txt"}, options);
+  EXPECT_GT(run.exit_code, 0);
+  EXPECT_LT(run.exit_code, 100);
+  std::string left = ReadFile(dir / "out.hlp");
+  EXPECT_EQ(left.find("Context label not found"), std::string::npos) << "report lines in the help file";
+  EXPECT_FALSE(helpfile::ParseHelpFile(left).file);
+}
+
 char ProcessState(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());

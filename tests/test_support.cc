@@ -69,6 +69,7 @@ RunningProgram LaunchProgram(const std::vector<std::string>& argv, const RunOpti
     dup2(null, 2);
     int in = open(in_path.c_str(), O_RDONLY);
     dup2(in, 0);
+    if (options.close_input) close(0);
     if (options.output == RunOptions::Output::kClosed) {
       close(1);
     } else {

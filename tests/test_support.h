@@ -23,6 +23,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
 struct RunOptions {
   std::string input;       // the bytes on standard input (unless input_path is set)
   std::string input_path;  // a file opened as standard input instead
+  bool close_input = false;  // standard input closed instead
   std::string directory;   // working directory; the current one when empty
   enum class Output { kCapture, kClosed, kFull };
   Output output = Output::kCapture;  // standard output: captured, closed, or /dev/full
