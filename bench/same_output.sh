@@ -70,6 +70,16 @@ for input in "$inputs"/*.txt; do
   same "tessik-$base" indexgen/Tessik "$input"
   stdin=$input same "pellix-$base" msgfilter/Pellix
 done
+# The hand-made seeds of the fuzz targets and the example source.
+root=$(cd "$(dirname "$0")/.." && pwd)
+for seed in "$root"/fuzz/corpus/fuzz_compiler/* "$root"/fuzz/corpus/fuzz_tessik/* \
+  "$root"/fuzz/corpus/fuzz_pellix/* "$root"/fuzz/corpus/fuzz_line_reader/* "$root"/examples/*.txt; do
+  [ -f "$seed" ] || continue
+  name=$(basename "$(dirname "$seed")")-$(basename "$seed")
+  same "movrel-$name" compiler/Movrel "$seed"
+  same "tessik-$name" indexgen/Tessik "$seed"
+  stdin=$seed same "pellix-$name" msgfilter/Pellix
+done
 # One input cut at buffer edges, for the line-end rules across loads.
 for size in 0 1 9 10 11 4095 4096 4097 32767 32768 32769 65536 99999; do
   head -c "$size" "$inputs/noise3.txt" > "$inputs/cut.txt"

@@ -46,6 +46,10 @@ struct CompilerRun {
   std::vector<std::uint32_t> positions;  // n + 1 entries; entry n is the context table
   std::vector<unsigned char> record;     // a record assembled before it is written
   std::array<std::uint8_t, 256> char_codes{};  // byte -> table code 1 to 13, 0: literal
+  // Byte -> its codes, for encoding a line: the first, second and third code
+  // in bits 0-7, 8-15 and 16-23, their number (1 or 3) in bits 24-31.
+  std::array<std::uint32_t, 256> char_units{};
+  std::array<std::uint32_t, 256> single_units{};  // the same, 0x15 standing alone as 0x05
   // The topic being encoded: its codes, two to a byte, low half first. The
   // count may pass the 20,000 codes that the buffer holds while a line is
   // tried; codes beyond the buffer are counted, not kept, and such a line is

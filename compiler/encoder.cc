@@ -1,5 +1,8 @@
 #include "compiler/encoder.h"
 
+#include <bit>
+#include <cstring>
+
 #include "common/number.h"
 #include "common/runtime.h"
 #include "compiler/layout.h"
@@ -20,30 +23,64 @@ constexpr unsigned char kReplacedChar = 0x15;  // shown as 0x05 when it stands a
 constexpr unsigned char kReplacement = 0x05;
 constexpr int kLabelDigits = 5;
 
+// The codes of one line, one code to a byte, before they are packed into
+// the topic's stream. A character gives at most three codes, the end of a
+// line at most four more; four bytes are stored at a time.
+// Held as pairs, so that packing them reads two codes at a time.
+struct LineCodes {
+  std::uint16_t pairs[(3 * kMaxTextLength + 16) / 2];
+  std::uint8_t* const codes = reinterpret_cast<std::uint8_t*>(pairs);
+  std::uint32_t count = 0;
+
+  LineCodes() = default;
+  LineCodes(const LineCodes&) = delete;
+  LineCodes& operator=(const LineCodes&) = delete;
+};
+
+void Put(LineCodes& out, unsigned code) {
+  out.codes[out.count++] = static_cast<std::uint8_t>(code);
+}
+
+// Stores the codes of one character at `put` and moves past them; four
+// bytes are written, the last of them, or the last three, left over.
+void PutUnits(std::uint8_t*& put, std::uint32_t units) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(put, &units, sizeof units);
+  } else {
+    put[0] = static_cast<std::uint8_t>(units);
+    put[1] = static_cast<std::uint8_t>(units >> 8);
+    put[2] = static_cast<std::uint8_t>(units >> 16);
+  }
+  put += units >> 24;
+}
+
+void PutUnits(LineCodes& out, std::uint32_t units) {
+  std::uint8_t* put = out.codes + out.count;
+  PutUnits(put, units);
+  out.count = static_cast<std::uint32_t>(put - out.codes);
+}
+
 // A line's reports wait until the line is known to fit: a line that is left
 // out is reported as too long, and nothing else about it would be true.
 void LineReport(CompilerRun& run, std::string_view message) {
   run.line_reports.push_back(message);
 }
 
-void TakeBackCode(CompilerRun& run) {
-  --run.code_count;
-}
-
-void EncodeRun(CompilerRun& run, unsigned char c, int repeats) {
-  PutCode(run, kCodeRun);
+void EncodeRun(CompilerRun& run, LineCodes& out, unsigned char c, int repeats) {
+  std::uint32_t units = run.char_units[c];
+  Put(out, kCodeRun);
   while (repeats > static_cast<int>(kMaxRunPart)) {
-    PutCode(run, kMaxRunPart - 2);
-    EncodeChar(run, c);
+    Put(out, kMaxRunPart - 2);
+    PutUnits(out, units);
     repeats -= static_cast<int>(kMaxRunPart);
-    PutCode(run, kCodeRun);
+    Put(out, kCodeRun);
   }
   if (repeats >= 2) {
-    PutCode(run, static_cast<unsigned>(repeats - 2));
+    Put(out, static_cast<unsigned>(repeats - 2));
   } else {
-    TakeBackCode(run);
+    --out.count;  // the run code taken back
   }
-  EncodeChar(run, c);
+  PutUnits(out, units);
 }
 
 bool IsDigit(unsigned char c) {
@@ -52,15 +89,14 @@ bool IsDigit(unsigned char c) {
 
 // After a closing tilde: ":" and digits give the label (its first five
 // digits count); anything else leads to the fallback label. Returns the
-// first position not consumed.
-int ReadKeywordLabel(CompilerRun& run, int p) {
-  const Text& line = run.line;
-  if (p <= line.length && line.At(p) == ':') {
+// first position not consumed (0-based).
+int ReadKeywordLabel(CompilerRun& run, const unsigned char* text, int length, int p) {
+  if (p < length && text[p] == ':') {
     ++p;
     char digits[kLabelDigits];
     int kept = 0;
-    for (; p <= line.length && IsDigit(line.At(p)); ++p) {
-      if (kept < kLabelDigits) digits[kept++] = static_cast<char>(line.At(p));
+    for (; p < length && IsDigit(text[p]); ++p) {
+      if (kept < kLabelDigits) digits[kept++] = static_cast<char>(text[p]);
     }
     if (kept > 0) {
       AddKeyword(run, ParseInt16(std::string_view(digits, static_cast<std::size_t>(kept))).value);
@@ -73,58 +109,140 @@ int ReadKeywordLabel(CompilerRun& run, int p) {
 }
 
 // A group of k tildes stands for k - 1 tilde characters; a lone tilde opens
-// or closes a keyword. Returns the first position not consumed.
-int EncodeTilde(CompilerRun& run, int p) {
-  const Text& line = run.line;
+// or closes a keyword. Returns the first position not consumed (0-based).
+int EncodeTilde(CompilerRun& run, LineCodes& out, const unsigned char* text, int length, int p) {
   int end = p + 1;
-  while (end <= line.length && line.At(end) == kTilde) ++end;
+  while (end < length && text[end] == kTilde) ++end;
   if (end - p >= 2) {
-    for (int i = p + 1; i < end; ++i) EncodeChar(run, kTilde);
+    for (int i = p + 1; i < end; ++i) PutUnits(out, run.char_units[kTilde]);
     return end;
   }
-  EncodeChar(run, kKeywordMark);
+  PutUnits(out, run.char_units[kKeywordMark]);
   run.keyword_open = !run.keyword_open;
-  return run.keyword_open ? end : ReadKeywordLabel(run, end);
+  return run.keyword_open ? end : ReadKeywordLabel(run, text, length, end);
 }
 
-void EncodeLineCodes(CompilerRun& run) {
-  const Text& line = run.line;
-  int p = 1;
-  while (p <= line.length) {
-    unsigned char c = line.At(p);
+// Bit 7 of each byte is set where `word` has a zero byte; exact for the
+// lowest such byte, which is all that is asked of it.
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  return (word - kLowBits) & ~word & kHighBits;
+}
+
+std::uint64_t Load8(const unsigned char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Bit 7 of byte k is set where byte k of the line, from `p` on, needs a
+// second look: a tilde, or the first of two equal characters.
+std::uint64_t SpecialBytes(const unsigned char* text, int p) {
+  std::uint64_t word = Load8(text + p);
+  return ZeroBytes(word ^ Load8(text + p + 1)) | ZeroBytes(word ^ (kLowBits * kTilde));
+}
+
+// Characters that stand alone, from `p` up to the next one that needs a
+// second look or the end; returns where it stopped. `text` has a byte after
+// its end that differs from its last one.
+int EncodeSingles(const CompilerRun& run, const unsigned char* text, int length, int p, std::uint8_t*& put) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; length - p >= 8; p += 8) {
+      std::uint64_t special = SpecialBytes(text, p);
+      if (special) {
+        int stop = p + std::countr_zero(special) / 8;
+        for (; p < stop; ++p) PutUnits(put, run.single_units[text[p]]);
+        return p;
+      }
+      std::uint64_t word = Load8(text + p);
+      for (int k = 0; k < 8; ++k) PutUnits(put, run.single_units[(word >> (8 * k)) & 0xFF]);
+    }
+  }
+  for (; p < length && text[p] != kTilde && text[p] != text[p + 1]; ++p) PutUnits(put, run.single_units[text[p]]);
+  return p;
+}
+
+void EncodeLineCodes(CompilerRun& run, LineCodes& out) {
+  // The line with one byte after its end that cannot start a run: in place
+  // when the line has room for it (bytes past the length are no part of it).
+  unsigned char copy[kMaxTextLength + 1];
+  const int length = run.line.length;
+  unsigned char* text = run.line.bytes;
+  if (length == kMaxTextLength) {
+    std::memcpy(copy, text, kMaxTextLength);
+    text = copy;
+  }
+  text[length] = static_cast<unsigned char>(length ? text[length - 1] ^ 1 : 0);
+  int p = 0;
+  while (p < length) {
+    std::uint8_t* put = out.codes + out.count;
+    p = EncodeSingles(run, text, length, p, put);
+    out.count = static_cast<std::uint32_t>(put - out.codes);
+    if (p == length) break;
+    unsigned char c = text[p];
     if (c == kTilde) {
-      p = EncodeTilde(run, p);
+      p = EncodeTilde(run, out, text, length, p);
       continue;
     }
     int end = p + 1;
-    while (end <= line.length && line.At(end) == c) ++end;
-    if (end - p >= 2) {
-      EncodeRun(run, c, end - p);
-    } else {
-      EncodeChar(run, c == kReplacedChar ? kReplacement : c);
-    }
+    while (end < length && text[end] == c) ++end;
+    EncodeRun(run, out, c, end - p);
     p = end;
   }
   if (run.keyword_open) {
     LineReport(run, "End of Keyword not found");
-    EncodeChar(run, kKeywordMark);
+    PutUnits(out, run.char_units[kKeywordMark]);
     AddKeyword(run, kFallbackLabel);
     run.keyword_open = false;
   }
-  PutCode(run, kCodeEndOfLine);
+  Put(out, kCodeEndOfLine);
+}
+
+// A line's codes start with the topic's last code when the topic has an odd
+// number of codes, so that they pack into whole bytes from there on.
+void StartLineCodes(const CompilerRun& run, LineCodes& line) {
+  if (run.code_count % 2) {
+    line.codes[0] = run.nibbles[run.code_count / 2] & 0x0F;
+    line.count = 1;
+  }
+}
+
+std::uint32_t LineCodeCount(const CompilerRun& run, const LineCodes& line) {
+  return line.count - run.code_count % 2;
+}
+
+// Packs the line's codes into the topic's stream, two to a byte, low half
+// first; an odd last code gets a byte of its own with 0 in the high half.
+void AppendCodes(CompilerRun& run, const LineCodes& line) {
+  std::uint8_t* bytes = run.nibbles.data() + run.code_count / 2;
+  std::uint32_t pairs = line.count / 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::uint32_t i = 0; i < pairs; ++i) {
+      std::uint16_t pair = line.pairs[i];
+      bytes[i] = static_cast<std::uint8_t>(pair | (pair >> 4));
+    }
+  } else {
+    for (std::uint32_t i = 0; i < pairs; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(line.codes[2 * i] | (line.codes[2 * i + 1] << 4));
+    }
+  }
+  if (line.count % 2) bytes[pairs] = line.codes[line.count - 1];
+  run.code_count += LineCodeCount(run, line);
 }
 
 bool IsLabelLine(const Text& line) {
-  return !line.Empty() && line.At(1) == '%' &&
-         ParseInt16(SubText(line.View(), 2, kMaxTextLength).View()).Ok();
+  return !line.Empty() && line.At(1) == '%' && ParseInt16(line.View().substr(1)).Ok();
 }
 
 // The pre-scan stops at the same lines, so both passes see the same topics.
 bool EndsPass(const Text& line) {
   std::string_view text = line.View();
+  if (text.empty() || text[0] != '%') return false;
   if (EqualsUpper(text, "%END")) return true;
-  return EqualsUpper(SubText(text, 1, 12).View(), "%DESCRIPTION") &&
-         EqualsUpper(SubText(text, 14, kMaxTextLength).View(), "%END");
+  return text.size() > 13 && EqualsUpper(text.substr(0, 12), "%DESCRIPTION") &&
+         EqualsUpper(text.substr(13), "%END");
 }
 
 void StartTopic(CompilerRun& run) {
@@ -132,6 +250,12 @@ void StartTopic(CompilerRun& run) {
   run.keywords.clear();
   run.keyword_open = false;
   run.topic_full = false;
+}
+
+std::uint32_t UnitsOf(const CompilerRun& run, unsigned char c) {
+  unsigned code = run.char_codes[c];
+  if (code != 0) return code | 1u << 24;
+  return kCodeLiteral | (c & 0x0Fu) << 8 | (c >> 4) << 16 | 3u << 24;
 }
 
 }  // namespace
@@ -142,6 +266,9 @@ void PrepareEncoder(CompilerRun& run) {
   for (unsigned entry = kCompressionEntries - 1; entry >= 1; --entry) {
     run.char_codes[run.compression_table[entry]] = static_cast<std::uint8_t>(entry);
   }
+  for (unsigned c = 0; c < 256; ++c) run.char_units[c] = UnitsOf(run, static_cast<unsigned char>(c));
+  run.single_units = run.char_units;
+  run.single_units[kReplacedChar] = run.char_units[kReplacement];
 }
 
 void PutCode(CompilerRun& run, unsigned code) {
@@ -177,18 +304,19 @@ void AddKeyword(CompilerRun& run, std::int16_t label) {
 
 void EncodeTopicLine(CompilerRun& run) {
   if (run.topic_full) return;
-  std::uint32_t codes_before = run.code_count;
   std::size_t keywords_before = run.keywords.size();
   run.line_reports.clear();
-  EncodeLineCodes(run);
-  if (run.code_count + sizeof kEndOfTopic > kMaxCodes) {
-    run.code_count = codes_before;
+  LineCodes line;
+  StartLineCodes(run, line);
+  EncodeLineCodes(run, line);
+  if (run.code_count + LineCodeCount(run, line) + sizeof kEndOfTopic > kMaxCodes) {
     run.keywords.resize(keywords_before);
     run.line_reports.clear();
     run.topic_full = true;
     Report(run, "Topic text too long");
     return;
   }
+  AppendCodes(run, line);
   for (std::string_view message : run.line_reports) Report(run, message);
   run.line_reports.clear();
 }
