@@ -181,10 +181,11 @@ void OpenTextWrite(TextFile& file) {
   NoteDevice(file);
 }
 
-void ReadTextLine(TextFile& file, Text& line, int capacity) {
-  line.length = 0;
-  if (IoErrorPending() || file.mode != TextMode::kReading) return;
-  std::size_t room = static_cast<std::size_t>(std::clamp(capacity, 0, kMaxTextLength));
+namespace {
+
+// A line that starts or ends outside the loaded bytes, or is longer than
+// the capacity.
+[[gnu::noinline]] void ReadLineAcrossLoads(TextFile& file, Text& line, std::size_t room) {
   while (!AtEndOfData(file) && HaveByte(file)) {
     const unsigned char* start = file.buffer.data() + file.next;
     std::size_t want = std::min(file.stop - file.next, room - line.length);
@@ -203,7 +204,31 @@ void ReadTextLine(TextFile& file, Text& line, int capacity) {
   SkipRestOfLine(file);
 }
 
-bool EndOfText(TextFile& file) {
+}  // namespace
+
+void ReadTextLine(TextFile& file, Text& line, int capacity) {
+  line.length = 0;
+  if (IoErrorPending() || file.mode != TextMode::kReading) return;
+  std::size_t room = static_cast<std::size_t>(std::clamp(capacity, 0, kMaxTextLength));
+  // Most lines lie whole in the loaded bytes, their CR and LF too.
+  const unsigned char* start = file.buffer.data() + file.next;
+  const void* cr = std::memchr(start, kCR, std::min(file.stop - file.next, room));
+  if (cr) {
+    std::size_t taken = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
+    std::memcpy(line.bytes, start, taken);
+    line.length = static_cast<std::uint8_t>(taken);
+    file.next += taken + 1;
+    if (file.next < file.stop) {
+      if (file.buffer[file.next] == kLF) ++file.next;
+    } else {
+      SkipLineFeed(file);
+    }
+    return;
+  }
+  ReadLineAcrossLoads(file, line, room);
+}
+
+bool EndOfTextOrRefill(TextFile& file) {
   if (IoErrorPending() || file.mode != TextMode::kReading) return true;
   if (!HaveByte(file)) return true;
   return file.buffer[file.next] == kEndOfData;

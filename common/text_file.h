@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/runtime.h"
 #include "common/text.h"
 
 inline constexpr std::size_t kDefaultTextBuffer = 128;
@@ -45,7 +46,12 @@ void OpenTextWrite(TextFile& file);
 /// Reads the next line into `line`, keeping at most `capacity` bytes of it.
 void ReadTextLine(TextFile& file, Text& line, int capacity);
 /// True at the end of the data, at byte 26, or with a failure pending.
-bool EndOfText(TextFile& file);
+bool EndOfTextOrRefill(TextFile& file);
+inline bool EndOfText(TextFile& file) {
+  // A loaded byte before the first byte 26 answers at once.
+  if (file.next < file.stop && !IoErrorPending() && file.mode == TextMode::kReading) return false;
+  return EndOfTextOrRefill(file);
+}
 
 void WriteText(TextFile& file, std::string_view text);
 void WriteChar(TextFile& file, unsigned char c);

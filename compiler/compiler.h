@@ -12,6 +12,7 @@
 
 #include "common/binary_file.h"
 #include "common/command_line.h"
+#include "common/runtime.h"
 #include "common/text.h"
 #include "common/text_file.h"
 
@@ -70,8 +71,13 @@ struct CompilerRun {
 /// error stop ends the program first.
 void CompileSource(CompilerRun& run);
 
-/// Reads the next source line into the current line and counts it.
-void ReadLine(CompilerRun& run);
+/// Reads the next source line into the current line and counts it. Inline:
+/// both passes call it for every line.
+inline void ReadLine(CompilerRun& run) {
+  ReadTextLine(run.source, run.line, kLineCapacity);
+  CheckIo();
+  ++run.line_counter;
+}
 /// Writes one report line: line counter, message, the current line quoted.
 void Report(CompilerRun& run, std::string_view message);
 /// Places `text` in the current line (cut to its capacity).

@@ -39,12 +39,6 @@ void SetCurrentLine(CompilerRun& run, std::string_view text) {
   StoreText(run.line, kLineCapacity, text);
 }
 
-void ReadLine(CompilerRun& run) {
-  ReadTextLine(run.source, run.line, kLineCapacity);
-  CheckIo();
-  ++run.line_counter;
-}
-
 void Report(CompilerRun& run, std::string_view message) {
   // Help file bytes gathered so far go out first: a failure in them must
   // stop the run before this report, as writing them at once would have.

@@ -145,8 +145,8 @@ std::uint64_t SpecialBytes(const unsigned char* text, int p) {
 }
 
 // Characters that stand alone, from `p` up to the next one that needs a
-// second look or the end; returns where it stopped. `text` has a byte after
-// its end that differs from its last one.
+// second look or the end; returns where it stopped. `text` has a tilde
+// after its end.
 int EncodeSingles(const CompilerRun& run, const unsigned char* text, int length, int p, std::uint8_t*& put) {
   if constexpr (std::endian::native == std::endian::little) {
     for (; length - p >= 8; p += 8) {
@@ -160,13 +160,14 @@ int EncodeSingles(const CompilerRun& run, const unsigned char* text, int length,
       for (int k = 0; k < 8; ++k) PutUnits(put, run.single_units[(word >> (8 * k)) & 0xFF]);
     }
   }
-  for (; p < length && text[p] != kTilde && text[p] != text[p + 1]; ++p) PutUnits(put, run.single_units[text[p]]);
+  for (; text[p] != kTilde && text[p] != text[p + 1]; ++p) PutUnits(put, run.single_units[text[p]]);
   return p;
 }
 
 void EncodeLineCodes(CompilerRun& run, LineCodes& out) {
-  // The line with one byte after its end that cannot start a run: in place
-  // when the line has room for it (bytes past the length are no part of it).
+  // The line with a tilde after its end, which stops a stretch of single
+  // characters and cannot be the second of a run: in place when the line
+  // has room for it (bytes past the length are no part of it).
   unsigned char copy[kMaxTextLength + 1];
   const int length = run.line.length;
   unsigned char* text = run.line.bytes;
@@ -174,7 +175,7 @@ void EncodeLineCodes(CompilerRun& run, LineCodes& out) {
     std::memcpy(copy, text, kMaxTextLength);
     text = copy;
   }
-  text[length] = static_cast<unsigned char>(length ? text[length - 1] ^ 1 : 0);
+  text[length] = kTilde;
   int p = 0;
   while (p < length) {
     std::uint8_t* put = out.codes + out.count;

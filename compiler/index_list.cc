@@ -28,11 +28,26 @@ namespace {
 
 using Order = std::vector<std::uint32_t>;
 
+// The first eight folded bytes of a keyword as a number, a shorter
+// keyword's missing bytes as 0: where two numbers differ they order as the
+// keyword comparison does, and equal ones leave it to the comparison.
+std::uint64_t FoldedPrefix(const std::string& keyword) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    unsigned byte = i < keyword.size() ? UpperByte(static_cast<unsigned char>(keyword[i])) : 0;
+    prefix = prefix << 8 | byte;
+  }
+  return prefix;
+}
+
 // Positions in reading order, sorted by keyword and then by reading order.
 Order SortedByKeyword(const IndexList& list) {
   Order order(list.entries.size());
   std::iota(order.begin(), order.end(), 0u);
+  std::vector<std::uint64_t> prefixes(order.size());
+  for (std::uint32_t at : order) prefixes[at] = FoldedPrefix(list.entries[at].keyword);
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b];
     int by_keyword = CompareKeywords(list.entries[a].keyword, list.entries[b].keyword);
     return by_keyword != 0 ? by_keyword < 0 : a < b;
   });

@@ -76,15 +76,13 @@ void HandleIndexLine(CompilerRun& run, PassState& pass) {
 // cleared once at the end of the pass.
 void CountCharacters(CompilerRun& run) {
   std::uint16_t* counts = run.char_counts.data();
-  const unsigned char* at = run.line.bytes;
-  const unsigned char* end = at + run.line.length;
-  for (; end - at >= 4; at += 4) {
-    ++counts[at[0]];
-    ++counts[at[1]];
-    ++counts[at[2]];
-    ++counts[at[3]];
+  const unsigned char* bytes = run.line.bytes;
+  std::size_t length = run.line.length;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    for (std::size_t k = 0; k < 8; ++k) ++counts[bytes[i + k]];
   }
-  for (; at < end; ++at) ++counts[*at];
+  for (; i < length; ++i) ++counts[bytes[i]];
 }
 
 void ClearUncountedBytes(CompilerRun& run) {
