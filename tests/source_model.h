@@ -7,6 +7,7 @@
 // files with it; it shares no code with the compiler.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
