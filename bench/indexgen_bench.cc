@@ -20,6 +20,7 @@ void BM_InsertItem(benchmark::State& state) {
       run->num = ++label;
       InsertItem(*run);
     }
+    LinkListing(run->list);
     benchmark::DoNotOptimize(run->list.first);
     state.PauseTiming();
     run.reset();  // the listing is never given back in a real run

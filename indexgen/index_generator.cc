@@ -1,4 +1,6 @@
 // Tessik's main block: read the source, then print the listing.
+#include <cstring>
+
 #include "common/number.h"
 #include "common/runtime.h"
 #include "indexgen/index_generator.h"
@@ -13,7 +15,7 @@ void ReadSourceLine(IndexRun& run) {
 // A label line opens a topic: "%" and then a number, nothing after it.
 bool IsLabelLine(IndexRun& run) {
   if (run.line.Empty() || run.line.At(1) != '%') return false;
-  ParsedNumber label = ParseInt16(SubText(run.line.View(), 2, kMaxTextLength).View());
+  ParsedNumber label = ParseInt16(run.line.View().substr(1));
   run.num = static_cast<std::uint16_t>(label.value);
   run.err = label.error_position;
   return run.err == 0;
@@ -52,11 +54,15 @@ void ReadSource(IndexRun& run) {
 }
 
 void PrintListing(const IndexRun& run, TextFile& out) {
+  // Entry, three blanks and the label, put together and written at once.
+  char text[kEntryWidth + 3 + 5];
+  std::memset(text + kEntryWidth, ' ', 3);
   for (PList at = run.list.first; at != kNoNode; at = run.list.nodes[at].Next) {
     const TList& node = run.list.nodes[at];
-    WriteText(out, EntryView(node));
-    WriteText(out, "   ");
-    WriteDecimal(out, node.Num);
+    std::memcpy(text, node.Entry.data(), kEntryWidth);
+    Text label = FormatDecimal(node.Num);
+    std::memcpy(text + kEntryWidth + 3, label.bytes, label.length);
+    WriteText(out, std::string_view(text, kEntryWidth + 3 + label.length));
     EndTextLine(out);
     CheckIo();
   }
@@ -67,6 +73,7 @@ void RunIndexGenerator(IndexRun& run) {
   SetTextBuffer(out, kListingBuffer);
   if (ArgCount(run.command_line) == 0) EndProgram(0);
   if (OpenSource(run, ArgText(run.command_line, 1))) ReadSource(run);
+  LinkListing(run.list);
   PrintListing(run, out);
   // Handed over and checked before the end, so that a listing lost on a
   // full disk or a closed pipe is not passed off as success.

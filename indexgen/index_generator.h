@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +21,7 @@ inline constexpr std::size_t kIndexSourceBuffer = 4096;
 // still gets every line at once).
 inline constexpr std::size_t kListingBuffer = 65536;
 
-// A listing node is named by its place among the nodes taken so far.
+// A listing node is named by its place in the listing's `nodes`.
 using PList = std::uint32_t;
 inline constexpr PList kNoNode = 0xFFFFFFFFu;
 
@@ -31,20 +31,32 @@ struct TList {
   PList Next = kNoNode;                         // the next node in sorted order
 };
 
-using EntryKey = std::array<unsigned char, kEntryWidth>;  // Upper of an Entry
+// Nodes in reading order, in blocks of 4096, so that taking one never moves
+// the others and finding one is a shift and a mask.
+struct TakenNodes {
+  static constexpr std::size_t kBlockBits = 12;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+  std::vector<std::unique_ptr<TList[]>> blocks;
+  std::size_t count = 0;
 
-struct EntryKeyLess {
-  bool operator()(const EntryKey& a, const EntryKey& b) const;
+  TList& operator[](std::size_t at) { return blocks[at >> kBlockBits][at & (kBlockSize - 1)]; }
+  const TList& operator[](std::size_t at) const { return blocks[at >> kBlockBits][at & (kBlockSize - 1)]; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
 };
+void TakeNode(TakenNodes& taken, const TList& node);
 
-// The sorted listing: the nodes linked from `first` along Next, with an index
-// of its runs of equal titles (equal after Upper) so that a new node finds
-// its place without walking from the head. Each run is named by its key and
-// remembers its last node.
+// The sorted listing: the nodes linked from `first` along Next. A node's
+// place depends only on its title (after Upper) and on whether a smaller
+// title was read before it, so InsertItem only takes the node and notes that
+// fact; LinkListing then puts all nodes in order at once, as a walk from the
+// head for each of them would have linked them.
 struct Listing {
-  std::vector<TList> nodes;  // in reading order; never given back
-  PList first = kNoNode;
-  std::map<EntryKey, PList, EntryKeyLess> last_of_run;
+  TakenNodes taken;               // in reading order
+  std::vector<bool> heads_run;    // read while no smaller title was listed
+  std::vector<TList> nodes;       // in listing order, after LinkListing
+  std::array<unsigned char, kEntryWidth> smallest{};  // Upper of the smallest title so far
+  PList first = kNoNode;          // valid after LinkListing
 };
 
 struct IndexRun {
@@ -67,9 +79,13 @@ void ReadSource(IndexRun& run);
 /// Writes one line per node, in listing order, to `out`.
 void PrintListing(const IndexRun& run, TextFile& out);
 
-/// Makes a node of the title in `line` and the label in `num` and links it
-/// into the listing at its sorted place. Afterwards `line` holds the title cut
-/// and filled to 39 columns, upper-cased when the listing was not empty.
+/// Makes a node of the title in `line` and the label in `num` for its sorted
+/// place in the listing (LinkListing links it there). Afterwards `line` holds
+/// the title cut and filled to 39 columns, upper-cased when the listing was
+/// not empty.
 void InsertItem(IndexRun& run);
+/// Links every node at its sorted place (`first` and Next) once all are
+/// taken; the nodes are then stored in `nodes`, in that order.
+void LinkListing(Listing& list);
 
 std::string_view EntryView(const TList& node);

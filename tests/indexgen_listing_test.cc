@@ -12,7 +12,8 @@ namespace {
 
 using Listed = std::vector<std::pair<std::string, int>>;  // entry, label
 
-Listed ListingOf(const IndexRun& run) {
+Listed ListingOf(IndexRun& run) {
+  LinkListing(run.list);
   Listed listed;
   for (PList at = run.list.first; at != kNoNode; at = run.list.nodes[at].Next) {
     listed.emplace_back(std::string(EntryView(run.list.nodes[at])), run.list.nodes[at].Num);

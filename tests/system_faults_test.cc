@@ -341,7 +341,9 @@ TEST(Faults, TessikOutOfMemoryStopsWith203) {
   }
   RunOptions options;
   options.directory = dir.path;
-  options.address_space_limit = 64ull << 20;
+  // 400,000 nodes of a 39-byte title, a label and a link take more than
+  // 16 MB however they are held; the program itself runs in less than 8.
+  options.address_space_limit = 16ull << 20;
   ProgramResult run = RunProgramWith({Tessik_PATH, "big.txt"}, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 203);
