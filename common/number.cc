@@ -42,6 +42,22 @@ bool ReadDecimal(std::string_view text, std::size_t& i, std::uint32_t& value) {
 }  // namespace
 
 ParsedNumber ParseInt16(std::string_view text) {
+  // Most numbers are one to nine decimal digits and nothing else, which
+  // can neither overflow nor fail part way.
+  if (!text.empty() && text.size() <= 9) {
+    std::uint32_t value = 0;
+    std::size_t digits = 0;
+    for (; digits < text.size(); ++digits) {
+      unsigned digit = static_cast<unsigned char>(text[digits]) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    }
+    if (digits == text.size()) {
+      ParsedNumber result;
+      result.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
+      return result;
+    }
+  }
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;

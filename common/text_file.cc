@@ -253,6 +253,10 @@ void WriteText(TextFile& file, std::string_view text) {
   }
 }
 
+void HandOverBuffer(TextFile& file) {
+  HandOver(file);
+}
+
 void WriteChar(TextFile& file, unsigned char c) {
   WriteText(file, std::string_view(reinterpret_cast<const char*>(&c), 1));
 }
@@ -264,10 +268,6 @@ void WriteDecimal(TextFile& file, std::uint16_t value) {
 void EndTextLine(TextFile& file) {
   WriteText(file, "\r\n");
   EndWrite(file);
-}
-
-void EndWrite(TextFile& file) {
-  if (file.flush_after_write && !IoErrorPending() && file.mode == TextMode::kWriting) HandOver(file);
 }
 
 void FlushText(TextFile& file) {

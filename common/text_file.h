@@ -7,9 +7,12 @@
 // (reading) or standard output (writing).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/runtime.h"
@@ -45,6 +48,27 @@ void OpenTextWrite(TextFile& file);
 
 /// Reads the next line into `line`, keeping at most `capacity` bytes of it.
 void ReadTextLine(TextFile& file, Text& line, int capacity);
+/// The next line without a copy, when it and its line end lie whole in the
+/// loaded bytes within `capacity`: it is consumed as ReadTextLine would and
+/// `line` shows it in the buffer until the next operation on the file.
+/// False, with nothing consumed, for any other line (ReadTextLine it).
+/// Inline, for a filter that classifies every line where it lies.
+inline bool TakeLoadedLine(TextFile& file, std::string_view& line, int capacity) {
+  if (IoErrorPending() || file.mode != TextMode::kReading || capacity < 0) return false;
+  std::size_t room = static_cast<std::size_t>(capacity < kMaxTextLength ? capacity : kMaxTextLength);
+  const unsigned char* start = file.buffer.data() + file.next;
+  std::size_t loaded = file.stop - file.next;
+  const void* cr = std::memchr(start, '\r', loaded < room ? loaded : room);
+  if (!cr) return false;
+  std::size_t taken = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
+  std::size_t after = file.next + taken + 1;
+  // The byte after the CR must be loaded already: a refill to see it would
+  // overwrite the line.
+  if (after >= file.end) return false;
+  line = std::string_view(reinterpret_cast<const char*>(start), taken);
+  file.next = after + (file.buffer[after] == '\n' ? 1 : 0);
+  return true;
+}
 /// True at the end of the data, at byte 26, or with a failure pending.
 bool EndOfTextOrRefill(TextFile& file);
 inline bool EndOfText(TextFile& file) {
@@ -54,12 +78,29 @@ inline bool EndOfText(TextFile& file) {
 }
 
 void WriteText(TextFile& file, std::string_view text);
+/// Room for `count` bytes in the buffer, for a writer that puts them together
+/// in place; null when they do not fit now or nothing may be written (then
+/// WriteText them). CommitWrite then counts them as written.
+inline unsigned char* WriteRoom(TextFile& file, std::size_t count) {
+  if (IoErrorPending() || file.mode != TextMode::kWriting || file.buffer.size() - file.next < count) return nullptr;
+  return file.buffer.data() + file.next;
+}
+/// Hands the buffered bytes over now (the buffer is full, or a terminal
+/// is at the end of a group of writes).
+void HandOverBuffer(TextFile& file);
+inline void CommitWrite(TextFile& file, std::size_t count) {
+  std::atomic_signal_fence(std::memory_order_release);  // the bytes before the count, for an interrupt
+  file.next += count;
+  if (file.next == file.buffer.size()) HandOverBuffer(file);
+}
 void WriteChar(TextFile& file, unsigned char c);
 void WriteDecimal(TextFile& file, std::uint16_t value);
 /// CR LF, then EndWrite.
 void EndTextLine(TextFile& file);
 /// On a terminal: hands the buffered bytes over now.
-void EndWrite(TextFile& file);
+inline void EndWrite(TextFile& file) {
+  if (file.flush_after_write && !IoErrorPending() && file.mode == TextMode::kWriting) HandOverBuffer(file);
+}
 /// Hands buffered bytes over regardless of the terminal rule.
 void FlushText(TextFile& file);
 void CloseText(TextFile& file);

@@ -1,48 +1,81 @@
 // Classifying the compiler's report lines.
+#include <algorithm>
+
 #include "common/number.h"
 #include "msgfilter/message_filter.h"
 
 namespace {
 
-bool IsFileLine(const Text& line) {
-  return CompareText(SubText(line.View(), 1, 5).View(), "File ") == 0;
-}
+constexpr std::string_view kFileWord = "File ";
 
 // The text before the first blank: empty when the line has no blank or
 // begins with one.
-Text FirstWord(const Text& line) {
-  int blank = FindText(" ", line.View());
-  if (blank == 0) return Text{};
-  return SubText(line.View(), 1, static_cast<std::int16_t>(blank - 1));
+std::string_view FirstWord(std::string_view line) {
+  std::size_t blank = line.find(' ');
+  return blank == std::string_view::npos ? std::string_view() : line.substr(0, blank);
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// The number before the first blank, read at once when it is one to nine
+// decimal digits (a report line's number always is); anything else goes
+// through the full number syntax.
+ParsedNumber LineNumber(std::string_view line) {
+  constexpr std::size_t kMostDigits = 9;
+  std::size_t scan = std::min(line.size(), kMostDigits + 1);
+  std::uint32_t value = 0;
+  std::size_t at = 0;
+  for (; at < scan; ++at) {
+    unsigned digit = static_cast<unsigned char>(line[at]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  if (at > 0 && at <= kMostDigits && at < line.size() && line[at] == ' ') {
+    ParsedNumber number;
+    number.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
+    return number;
+  }
+  return ParseInt16(FirstWord(line));
 }
 
 }  // namespace
 
 Text TrimLeading(const Text& text) {
-  int pos = 1;
-  while (pos <= text.length && text.At(pos) == ' ') ++pos;
-  return SubText(text.View(), static_cast<std::int16_t>(pos), kMaxTextLength);
+  return MakeText(WithoutLeadingBlanks(text.View()));
 }
 
 void FilterLine(FilterRun& run, TextFile& out) {
-  if (run.line.Empty()) return;
-  if (IsFileLine(run.line)) {
-    SendNewFile(out, SubText(run.line.View(), 6, kMaxTextLength));
+  FilterText(run, run.line.View(), out);
+}
+
+void FilterText(FilterRun& run, std::string_view line, TextFile& out) {
+  if (line.empty()) return;
+  if (line.starts_with(kFileWord)) {
+    SendNewFile(out, line.substr(kFileWord.size()));
     return;
   }
-  ParsedNumber number = ParseInt16(FirstWord(run.line).View());
+  ParsedNumber number = LineNumber(line);
   run.line_number = static_cast<std::uint16_t>(number.value);
   run.parse_status = number.error_position;
   if (!number.Ok()) return;  // the banner and anything else that is no report line
-  Text message = SubText(run.line.View(), kMessageColumn, kMessageWidth);
-  SendMessage(out, run.line_number, 1, TrimLeading(message));
+  std::size_t from = kMessageColumn - 1;
+  std::string_view message = line.size() > from ? line.substr(from, kMessageWidth) : std::string_view();
+  SendMessage(out, run.line_number, 1, WithoutLeadingBlanks(message));
 }
 
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
   SendHandshake(out);
   while (!EndOfText(in)) {
-    ReadTextLine(in, run.line, kReportLineCapacity);
-    FilterLine(run, out);
+    // Most lines are classified where they lie in the input buffer.
+    std::string_view line;
+    if (!TakeLoadedLine(in, line, kReportLineCapacity)) {
+      ReadTextLine(in, run.line, kReportLineCapacity);
+      line = run.line.View();
+    }
+    FilterText(run, line, out);
   }
   SendEnd(out);
 }

@@ -9,12 +9,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/text.h"
 #include "common/text_file.h"
 
 inline constexpr int kReportLineCapacity = 255;
-inline constexpr std::size_t kFilterBuffer = 4096;
+// The stream can be long; large buffers save system calls on both sides
+// (a terminal still gets every record at once).
+inline constexpr std::size_t kFilterBuffer = 65536;
 // A report line's message starts in column 10; the text is taken from
 // column 9 (the separating blank, trimmed away) for at most 132 columns.
 inline constexpr int kMessageColumn = 9;
@@ -34,7 +37,9 @@ struct FilterRun {
 /// of writes (on a terminal the bytes go out at once).
 void SendHandshake(TextFile& out);
 void SendNewFile(TextFile& out, const Text& file_name);
+void SendNewFile(TextFile& out, std::string_view file_name);
 void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, const Text& text);
+void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, std::string_view text);
 void SendEnd(TextFile& out);
 
 /// The text without its leading blanks (byte 32 only).
@@ -42,5 +47,7 @@ Text TrimLeading(const Text& text);
 
 /// Classifies `run.line` and writes its record, if it has one.
 void FilterLine(FilterRun& run, TextFile& out);
+/// The same for a line that is not in `run.line`.
+void FilterText(FilterRun& run, std::string_view line, TextFile& out);
 /// The whole stream: handshake, every line of `in`, end record.
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out);

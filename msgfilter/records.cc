@@ -1,4 +1,5 @@
 // The records of the message-pipe stream.
+#include <cstring>
 #include <string_view>
 
 #include "msgfilter/message_filter.h"
@@ -15,8 +16,10 @@ struct Record {
     Add(static_cast<unsigned char>(value & 0xFF));
     Add(static_cast<unsigned char>(value >> 8));
   }
-  void AddText(const Text& text) {
-    for (int i = 1; i <= text.length; ++i) Add(text.At(i));
+  void AddText(std::string_view text) {
+    std::size_t count = std::min<std::size_t>(text.size(), kMaxTextLength);
+    std::memcpy(bytes + length, text.data(), count);
+    length += count;
     Add(0x00);
   }
 };
@@ -33,20 +36,44 @@ void SendHandshake(TextFile& out) {
   EndWrite(out);
 }
 
-void SendNewFile(TextFile& out, const Text& file_name) {
+void SendNewFile(TextFile& out, std::string_view file_name) {
   Record record;
   record.Add(kNewFileRecord);
   record.AddText(file_name);
   Send(out, record);
 }
 
-void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, const Text& text) {
+void SendNewFile(TextFile& out, const Text& file_name) {
+  SendNewFile(out, file_name.View());
+}
+
+void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, std::string_view text) {
+  // Straight into the output buffer when it has room. The text is a line's
+  // part, so at most 255 bytes; its size is left unbounded here so that the
+  // copy is the library's, quicker at such lengths than the inline one that
+  // a known bound brings.
+  if (unsigned char* at = WriteRoom(out, 6 + text.size())) {
+    at[0] = kMessageRecord;
+    at[1] = static_cast<unsigned char>(line_number & 0xFF);
+    at[2] = static_cast<unsigned char>(line_number >> 8);
+    at[3] = static_cast<unsigned char>(column & 0xFF);
+    at[4] = static_cast<unsigned char>(column >> 8);
+    std::memcpy(at + 5, text.data(), text.size());
+    at[5 + text.size()] = 0x00;
+    CommitWrite(out, 6 + text.size());
+    EndWrite(out);
+    return;
+  }
   Record record;
   record.Add(kMessageRecord);
   record.Add16(line_number);
   record.Add16(column);
   record.AddText(text);
   Send(out, record);
+}
+
+void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, const Text& text) {
+  SendMessage(out, line_number, column, text.View());
 }
 
 void SendEnd(TextFile& out) {

@@ -14,7 +14,10 @@ using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buffer, int capacity) {
+// With `take_loaded`, each line is first asked of TakeLoadedLine, as the
+// message filter does, and only read when it declines.
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buffer, int capacity,
+                                      bool take_loaded = false) {
   std::string path = MakeTempDir() + "/in.txt";
   WriteFile(path, bytes);
   TextFile file;
@@ -25,6 +28,11 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buff
   std::vector<std::string> lines;
   Text line;
   while (!EndOfText(file)) {
+    std::string_view taken;
+    if (take_loaded && TakeLoadedLine(file, taken, capacity)) {
+      lines.emplace_back(taken);
+      continue;
+    }
     ReadTextLine(file, line, capacity);
     lines.push_back(line.ToString());
   }
@@ -101,8 +109,12 @@ TEST(TextFileRead, RandomInputsFollowTheLineRules) {
     }
     int capacity = 1 + static_cast<int>(random() % 6);
     std::size_t buffer = 1 + random() % 7;
-    ASSERT_EQ(ReadAllLines(bytes, buffer, capacity), ReferenceLines(bytes, capacity))
+    std::vector<std::string> expected = ReferenceLines(bytes, capacity);
+    ASSERT_EQ(ReadAllLines(bytes, buffer, capacity), expected)
         << testing_support::ToHex(bytes) << " capacity " << capacity << " buffer " << buffer;
+    ASSERT_EQ(ReadAllLines(bytes, buffer, capacity, true), expected)
+        << "taking loaded lines: " << testing_support::ToHex(bytes) << " capacity " << capacity << " buffer "
+        << buffer;
   }
 }
 
