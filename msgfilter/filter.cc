@@ -47,11 +47,10 @@ Text TrimLeading(const Text& text) {
   return MakeText(WithoutLeadingBlanks(text.View()));
 }
 
-void FilterLine(FilterRun& run, TextFile& out) {
-  FilterText(run, run.line.View(), out);
-}
+namespace {
 
-void FilterText(FilterRun& run, std::string_view line, TextFile& out) {
+// Inline, so that the reading loop runs without a call per line.
+inline void Classify(FilterRun& run, std::string_view line, TextFile& out) {
   if (line.empty()) return;
   if (line.starts_with(kFileWord)) {
     SendNewFile(out, line.substr(kFileWord.size()));
@@ -66,6 +65,16 @@ void FilterText(FilterRun& run, std::string_view line, TextFile& out) {
   SendMessage(out, run.line_number, 1, WithoutLeadingBlanks(message));
 }
 
+}  // namespace
+
+void FilterLine(FilterRun& run, TextFile& out) {
+  Classify(run, run.line.View(), out);
+}
+
+void FilterText(FilterRun& run, std::string_view line, TextFile& out) {
+  Classify(run, line, out);
+}
+
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
   SendHandshake(out);
   while (!EndOfText(in)) {
@@ -75,7 +84,7 @@ void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
       ReadTextLine(in, run.line, kReportLineCapacity);
       line = run.line.View();
     }
-    FilterText(run, line, out);
+    Classify(run, line, out);
   }
   SendEnd(out);
 }

@@ -18,7 +18,7 @@ struct Record {
   }
   void AddText(std::string_view text) {
     std::size_t count = std::min<std::size_t>(text.size(), kMaxTextLength);
-    std::memcpy(bytes + length, text.data(), count);
+    if (count) std::memcpy(bytes + length, text.data(), count);
     length += count;
     Add(0x00);
   }
@@ -58,7 +58,7 @@ void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column,
     at[2] = static_cast<unsigned char>(line_number >> 8);
     at[3] = static_cast<unsigned char>(column & 0xFF);
     at[4] = static_cast<unsigned char>(column >> 8);
-    std::memcpy(at + 5, text.data(), text.size());
+    if (!text.empty()) std::memcpy(at + 5, text.data(), text.size());
     at[5 + text.size()] = 0x00;
     CommitWrite(out, 6 + text.size());
     EndWrite(out);
