@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct CompilerRun {
   std::vector<std::int16_t> labels;   // the context-label table: topic number = position
   std::vector<std::int32_t> first_topic;  // label + 32768 -> first topic number, or -1
   std::string description;            // at most 51 characters
-  std::vector<IndexEntry> index;      // in index order
+  std::deque<IndexEntry> index;       // in index order
   std::uint16_t index_line_count = 0;
   std::array<std::uint16_t, 256> char_counts{};
   std::uint8_t compression_type = 0;

@@ -79,16 +79,30 @@ Order ListOrder(const IndexList& list) {
 
 }  // namespace
 
-std::vector<IndexEntry> TakeIndexInOrder(IndexList& list) {
+std::deque<IndexEntry> TakeIndexInOrder(IndexList& list) {
   Order order = ListOrder(list);
-  std::vector<IndexEntry> entries;
-  entries.reserve(order.size());
-  for (std::uint32_t at : order) entries.push_back(std::move(list.entries[at]));
+  // Entry `at` of the result is entry order[at] of the reading order: moved
+  // along each cycle of the permutation, so no second copy is made.
+  for (std::uint32_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    IndexEntry moving = std::move(list.entries[start]);
+    std::uint32_t at = start;
+    while (order[at] != start) {
+      std::uint32_t from = order[at];
+      list.entries[at] = std::move(list.entries[from]);
+      order[at] = at;
+      at = from;
+    }
+    list.entries[at] = std::move(moving);
+    order[at] = at;
+  }
+  std::deque<IndexEntry> entries = std::move(list.entries);
   list = IndexList{};
   return entries;
 }
 
 std::vector<IndexEntry> IndexInOrder(const IndexList& list) {
   IndexList copy = list;
-  return TakeIndexInOrder(copy);
+  std::deque<IndexEntry> entries = TakeIndexInOrder(copy);
+  return std::vector<IndexEntry>(entries.begin(), entries.end());
 }

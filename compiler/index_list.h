@@ -22,8 +22,8 @@ struct IndexList {
 };
 
 void InsertIndexEntry(IndexList& list, IndexEntry entry);
-/// The entries in list order; the list is left empty.
-std::vector<IndexEntry> TakeIndexInOrder(IndexList& list);
+/// The entries in list order, put there in place; the list is left empty.
+std::deque<IndexEntry> TakeIndexInOrder(IndexList& list);
 /// The entries in list order.
 std::vector<IndexEntry> IndexInOrder(const IndexList& list);
 /// The keyword comparison: negative, zero or positive.
