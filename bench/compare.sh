@@ -4,7 +4,7 @@
 # time grows with the input. Also Movrel's instructions per source byte
 # (callgrind) and its peak memory against the number of topics.
 #
-#   bench/compare.sh [--quick] [--no-callgrind] [--build-dir DIR]
+#   bench/compare.sh [--quick] [--no-callgrind] [--no-hyperfine] [--build-dir DIR]
 #
 # Builds a Release tree (default build-bench), generates the inputs with
 # HelpGen in a temporary directory and removes it at the end.
@@ -15,12 +15,14 @@ build="$root/build-bench"
 runs=10
 warmup=2
 callgrind=1
+use_hyperfine=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) runs=3; warmup=1 ;;
     --no-callgrind) callgrind=0 ;;
+    --no-hyperfine) use_hyperfine=0 ;;
     --build-dir) build=$2; shift ;;
-    *) echo "usage: $0 [--quick] [--no-callgrind] [--build-dir DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--quick] [--no-callgrind] [--no-hyperfine] [--build-dir DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -40,7 +42,8 @@ cd "$work"
 
 # ---- timing -------------------------------------------------------------
 
-if command -v hyperfine > /dev/null; then
+if [ "$use_hyperfine" = 1 ] && ! command -v hyperfine > /dev/null; then use_hyperfine=0; fi
+if [ "$use_hyperfine" = 1 ]; then
   timer="hyperfine, median of $runs runs after $warmup warm-up runs"
 else
   timer="best of $runs runs (date +%s%N)"
@@ -49,7 +52,7 @@ fi
 # seconds COMMAND: the command's wall time in seconds, as text.
 seconds() {
   local cmd=$1
-  if command -v hyperfine > /dev/null; then
+  if [ "$use_hyperfine" = 1 ]; then
     if ! hyperfine --style none --warmup "$warmup" --runs "$runs" --export-csv "$work/t.csv" "$cmd" \
       > "$work/hyperfine.log" 2>&1; then
       cat "$work/hyperfine.log" >&2

@@ -51,20 +51,23 @@ void BM_PreScan(benchmark::State& state) {
 }
 BENCHMARK(BM_PreScan)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The index lines of the source, inserted into an empty list.
-void BM_InsertIndexEntry(benchmark::State& state) {
+// The index lines of the source, inserted into an empty list in reading
+// order and then put in list order.
+void BM_IndexList(benchmark::State& state) {
   std::unique_ptr<CompilerRun> run = PreScannedRun(kTopics);
+  std::vector<IndexEntry> lines(run->index.begin(), run->index.end());
   std::size_t bytes = 0;
-  for (const IndexEntry& entry : run->index) bytes += entry.keyword.size();
+  for (const IndexEntry& entry : lines) bytes += entry.keyword.size();
   for (auto _ : state) {
     IndexList list;
-    for (const IndexEntry& entry : run->index) InsertIndexEntry(list, entry);
-    benchmark::DoNotOptimize(list.entries.size());
+    for (const IndexEntry& entry : lines) InsertIndexEntry(list, entry);
+    std::deque<IndexEntry> ordered = TakeIndexInOrder(list);
+    benchmark::DoNotOptimize(ordered.size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["entries"] = static_cast<double>(run->index.size());
+  state.counters["entries"] = static_cast<double>(lines.size());
 }
-BENCHMARK(BM_InsertIndexEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexList)->Unit(benchmark::kMillisecond);
 
 // Topic text lines as pass 2 sees them: not empty, not a command.
 std::vector<Text> TopicLines(const std::string& source) {
