@@ -1,7 +1,7 @@
-// Tessik's reading and listing on arbitrary sources, against the listing
-// that the plain algorithm gives: read to the ending %INDEX line, insert each
-// title by walking the listing from its head, print 39 columns, three
-// blanks and the label.
+// Tessik on arbitrary sources, in-process (ListSource: all of the program
+// short of its end), against the listing that the plain algorithm gives:
+// read to the ending %INDEX line, insert each title by walking the listing
+// from its head, print 39 columns, three blanks and the label.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -90,12 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::Fill(ListingFile(), "");
 
   IndexRun run;
-  fuzz_support::Expect(OpenSource(run, Source().path), "the source did not open");
-  ReadSource(run);
+  run.command_line.words = {Source().path};
   TextFile out;
   AssignText(out, ListingFile().path);  // the default small buffer: many handovers
   OpenTextWrite(out);
-  PrintListing(run, out);
+  ListSource(run, out);
   CloseText(out);
   fuzz_support::Expect(TakeIoError() == 0, "reading or printing set a failure");
 

@@ -68,13 +68,17 @@ void PrintListing(const IndexRun& run, TextFile& out) {
   }
 }
 
+void ListSource(IndexRun& run, TextFile& out) {
+  if (OpenSource(run, ArgText(run.command_line, 1))) ReadSource(run);
+  LinkListing(run.list);
+  PrintListing(run, out);
+}
+
 void RunIndexGenerator(IndexRun& run) {
   TextFile& out = StandardOutput();
   SetTextBuffer(out, kListingBuffer);
   if (ArgCount(run.command_line) == 0) EndProgram(0);
-  if (OpenSource(run, ArgText(run.command_line, 1))) ReadSource(run);
-  LinkListing(run.list);
-  PrintListing(run, out);
+  ListSource(run, out);
   // Handed over and checked before the end, so that a listing lost on a
   // full disk or a closed pipe is not passed off as success.
   FlushText(out);

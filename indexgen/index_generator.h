@@ -70,6 +70,9 @@ struct IndexRun {
 
 /// Lists the source named on the command line and ends the program.
 [[noreturn]] void RunIndexGenerator(IndexRun& run);
+/// Everything RunIndexGenerator does with a named source before the program
+/// ends: read it, put the listing in order, write it to `out` (not flushed).
+void ListSource(IndexRun& run, TextFile& out);
 
 /// Opens `fin` on `name`; false (with nothing read) when it cannot be opened.
 bool OpenSource(IndexRun& run, const std::string& name);
