@@ -7,7 +7,8 @@
 #   bench/compare.sh [--quick] [--no-callgrind] [--no-hyperfine] [--build-dir DIR]
 #
 # Builds a Release tree (default build-bench), generates the inputs with
-# HelpGen in a temporary directory and removes it at the end.
+# HelpGen in a temporary directory and removes it at the end. --no-callgrind
+# skips the runs under valgrind (instruction count and heap peak).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -151,17 +152,34 @@ if [ "$callgrind" = 1 ] && command -v valgrind > /dev/null; then
     "$ir" "$size" "$per" "$(verdict "$per" 30)"
 fi
 
-rss() { "$peak" "$movrel" "$1" 2>&1 > /dev/null | awk '/^peak_rss_kb/ { print $2 }'; }
-r5=$(rss source5000.txt)
-r20=$(rss source20000.txt)
-r5n=$(rss source-noindex5k.txt)
-r20n=$(rss source-noindex.txt)
+# Peak resident memory, the least of five runs (single runs differ by some
+# pages); and, when valgrind is there, the peak of the heap (massif: bytes
+# asked for plus the allocator's own), which does not move from run to run and
+# so shows the bytes per topic and per index entry.
+rss() {
+  local i
+  for i in 1 2 3 4 5; do "$peak" "$movrel" "$1" 2>&1 > /dev/null | awk '/^peak_rss_kb/ { print $2 }'; done |
+    sort -n | head -1
+}
+heap() {
+  valgrind --tool=massif --peak-inaccuracy=0.1 --massif-out-file="$work/massif.out" "$movrel" "$1" \
+    > /dev/null 2>&1
+  awk -F= '/^mem_heap_B=/ { h = $2 } /^mem_heap_extra_B=/ { if (h + $2 > max) max = h + $2 } END { print max }' \
+    "$work/massif.out"
+}
 entries=$(awk '/^%INDEX/ { f = 1; next } /^%END/ { f = 0 } f' source20000.txt | wc -l)
-printf '  peak memory: 5,000 topics %s KB, 20,000 topics %s KB (%s index lines)\n' "$r5" "$r20" "$entries"
-printf '               without index: 5,000 topics %s KB, 20,000 topics %s KB\n' "$r5n" "$r20n"
-printf '               per topic %s bytes, per index entry %s bytes\n' \
-  "$(awk -v a="$r5n" -v b="$r20n" 'BEGIN { printf "%.1f", (b - a) * 1024 / 15000 }')" \
-  "$(awk -v a="$r20n" -v b="$r20" -v n="$entries" 'BEGIN { printf "%.1f", (b - a) * 1024 / n }')"
+printf '  peak memory (resident): 5,000 topics %s KB, 20,000 topics %s KB (%s index lines)\n' \
+  "$(rss source5000.txt)" "$(rss source20000.txt)" "$entries"
+if [ "$callgrind" = 1 ] && command -v valgrind > /dev/null; then
+  h5n=$(heap source-noindex5k.txt)
+  h20n=$(heap source-noindex.txt)
+  h20=$(heap source20000.txt)
+  printf '  peak heap: without index 5,000 topics %s B, 20,000 topics %s B; with %s index lines %s B\n' \
+    "$h5n" "$h20n" "$entries" "$h20"
+  printf '             per topic %s bytes, per index entry %s bytes\n' \
+    "$(awk -v a="$h5n" -v b="$h20n" 'BEGIN { printf "%.1f", (b - a) / 15000 }')" \
+    "$(awk -v a="$h20n" -v b="$h20" -v n="$entries" 'BEGIN { printf "%.1f", (b - a) / n }')"
+fi
 
 # ---- Tessik ---------------------------------------------------------------
 

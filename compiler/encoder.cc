@@ -24,9 +24,9 @@ constexpr unsigned char kReplacement = 0x05;
 constexpr int kLabelDigits = 5;
 
 // The codes of one line, one code to a byte, before they are packed into
-// the topic's stream. A character gives at most three codes, the end of a
-// line at most four more; four bytes are stored at a time.
-// Held as pairs, so that packing them reads two codes at a time.
+// the topic's stream; held as pairs, so that packing reads two at a time.
+// A character gives at most three codes, the end of the line at most four
+// more, the topic's odd last code one; stores are four bytes wide.
 struct LineCodes {
   std::uint16_t pairs[(3 * kMaxTextLength + 16) / 2];
   std::uint8_t* const codes = reinterpret_cast<std::uint8_t*>(pairs);
