@@ -20,9 +20,9 @@ namespace {
 // documentation names a code (2 file not found, 3 path not found, 4 too
 // many open files, 5 access denied, 101 disk full, 150 write-protected,
 // 152 not ready, 162 general failure) that code is used; the rest follow the
-// same numbering: 6 bad handle, 8 no memory, 12 invalid access, 25 seek
-// error, 29 write fault, 30 read fault, 87 invalid parameter; anything else
-// is a general failure.
+// same numbering: 6 bad handle, 8 no memory, 12 invalid access (a bad
+// address), 25 seek error (a channel that cannot seek), 29 write fault (a
+// broken pipe), 87 invalid parameter; anything else is a general failure.
 struct ErrnoCode {
   int error_number;
   std::uint16_t code;
