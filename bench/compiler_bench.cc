@@ -57,12 +57,12 @@ void BM_IndexList(benchmark::State& state) {
   std::unique_ptr<CompilerRun> run = PreScannedRun(kTopics);
   std::vector<IndexEntry> lines(run->index.begin(), run->index.end());
   std::size_t bytes = 0;
-  for (const IndexEntry& entry : lines) bytes += entry.keyword.size();
+  for (const IndexEntry& entry : lines) bytes += entry.keyword_length;
   for (auto _ : state) {
     IndexList list;
-    for (const IndexEntry& entry : lines) InsertIndexEntry(list, entry);
-    std::deque<IndexEntry> ordered = TakeIndexInOrder(list);
-    benchmark::DoNotOptimize(ordered.size());
+    for (const IndexEntry& entry : lines) InsertIndexEntry(list, entry.label, Keyword(run->index_keywords, entry));
+    PutIndexInOrder(list);
+    benchmark::DoNotOptimize(list.entries.size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["entries"] = static_cast<double>(lines.size());

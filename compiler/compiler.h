@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/binary_file.h"
@@ -20,10 +21,27 @@
 inline constexpr int kLineCapacity = 160;
 inline constexpr std::size_t kSourceBuffer = 32768;
 
-struct IndexEntry {
-  std::int16_t label = 0;  // 0 when the label text did not parse
-  std::string keyword;     // up to the first NUL, at most 159 bytes
+// The index keywords, back to back in blocks of 4 KB that never move: a
+// keyword does not cross a block, so each is one view, and the store grows
+// without a copy of what it holds.
+inline constexpr std::uint32_t kKeywordBlock = 4096;
+struct KeywordStore {
+  std::vector<std::vector<char>> blocks;
+  std::uint32_t size = 0;  // where the next keyword goes: block * 4096 + offset
 };
+
+// Eight bytes an index line; its keyword is in the run's keyword store.
+struct IndexEntry {
+  std::uint32_t keyword_at = 0;  // in the keyword store
+  std::uint8_t keyword_length = 0;  // up to the first NUL, at most 159 bytes
+  std::int16_t label = 0;        // 0 when the label text did not parse
+};
+static_assert(sizeof(IndexEntry) == 8);
+
+inline std::string_view Keyword(const KeywordStore& store, const IndexEntry& entry) {
+  const std::vector<char>& block = store.blocks[entry.keyword_at / kKeywordBlock];
+  return std::string_view(block.data() + entry.keyword_at % kKeywordBlock, entry.keyword_length);
+}
 
 struct CompilerRun {
   // Driver.
@@ -39,6 +57,7 @@ struct CompilerRun {
   std::vector<std::int32_t> first_topic;  // label + 32768 -> first topic number, or -1
   std::string description;            // at most 51 characters
   std::deque<IndexEntry> index;       // in index order
+  KeywordStore index_keywords;        // the keywords of `index`
   std::uint16_t index_line_count = 0;
   std::array<std::uint16_t, 256> char_counts{};
   std::uint8_t compression_type = 0;

@@ -6,9 +6,10 @@
 
 #include "common/text.h"
 
-int CompareKeywords(const std::string& a, const std::string& b) {
+int CompareKeywords(std::string_view a, std::string_view b) {
   std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;  // most bytes before the first difference are the same
     int left = UpperByte(static_cast<unsigned char>(a[i]));
     int right = UpperByte(static_cast<unsigned char>(b[i]));
     if (left != right) return left - right;
@@ -17,40 +18,51 @@ int CompareKeywords(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-void InsertIndexEntry(IndexList& list, IndexEntry entry) {
-  bool heads = list.entries.empty() || CompareKeywords(entry.keyword, list.smallest) <= 0;
-  if (heads) list.smallest = entry.keyword;
+IndexEntry StoreKeyword(KeywordStore& store, std::int16_t label, std::string_view keyword) {
+  std::uint32_t length = static_cast<std::uint32_t>(keyword.size());
+  std::uint32_t block_end = static_cast<std::uint32_t>(store.blocks.size()) * kKeywordBlock;
+  // A new block when the keyword does not fit, and when the last block is
+  // full: even an empty keyword points into a block.
+  if (store.size + length > block_end || store.size == block_end) {
+    store.size = block_end;  // the rest of the last block stays unused
+    store.blocks.emplace_back(kKeywordBlock);
+  }
+  char* at = store.blocks[store.size / kKeywordBlock].data() + store.size % kKeywordBlock;
+  std::copy(keyword.begin(), keyword.end(), at);
+  IndexEntry entry;
+  entry.keyword_at = store.size;
+  entry.keyword_length = static_cast<std::uint8_t>(length);
+  entry.label = label;
+  store.size += length;
+  return entry;
+}
+
+void InsertIndexEntry(IndexList& list, std::int16_t label, std::string_view keyword) {
+  bool heads = list.entries.empty() || CompareKeywords(keyword, Keyword(list.keywords, list.entries[list.smallest])) <= 0;
+  if (heads) list.smallest = static_cast<std::uint32_t>(list.entries.size());
   list.heads_group.push_back(heads);
-  list.entries.push_back(std::move(entry));
+  list.entries.push_back(StoreKeyword(list.keywords, label, keyword));
 }
 
 namespace {
 
 using Order = std::vector<std::uint32_t>;
 
-// The first eight folded bytes of a keyword as a number, a shorter
-// keyword's missing bytes as 0: where two numbers differ they order as the
-// keyword comparison does, and equal ones leave it to the comparison.
-std::uint64_t FoldedPrefix(const std::string& keyword) {
-  std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    unsigned byte = i < keyword.size() ? UpperByte(static_cast<unsigned char>(keyword[i])) : 0;
-    prefix = prefix << 8 | byte;
-  }
-  return prefix;
+std::string_view KeywordAt(const IndexList& list, std::uint32_t at) {
+  return Keyword(list.keywords, list.entries[at]);
 }
 
 // Positions in reading order, sorted by keyword and then by reading order.
+// Only the positions are sorted: four bytes an entry while it runs.
 Order SortedByKeyword(const IndexList& list) {
   Order order(list.entries.size());
   std::iota(order.begin(), order.end(), 0u);
-  std::vector<std::uint64_t> prefixes(order.size());
-  for (std::uint32_t at : order) prefixes[at] = FoldedPrefix(list.entries[at].keyword);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b];
-    int by_keyword = CompareKeywords(list.entries[a].keyword, list.entries[b].keyword);
+  auto before = [&](std::uint32_t a, std::uint32_t b) {
+    int by_keyword = CompareKeywords(KeywordAt(list, a), KeywordAt(list, b));
     return by_keyword != 0 ? by_keyword < 0 : a < b;
-  });
+  };
+  // An index section written by Tessik is in order already.
+  if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
   return order;
 }
 
@@ -69,7 +81,7 @@ Order ListOrder(const IndexList& list) {
   Order order = SortedByKeyword(list);
   for (auto group = order.begin(); group != order.end();) {
     auto end = std::find_if(group + 1, order.end(), [&](std::uint32_t at) {
-      return CompareKeywords(list.entries[at].keyword, list.entries[*group].keyword) != 0;
+      return CompareKeywords(KeywordAt(list, at), KeywordAt(list, *group)) != 0;
     });
     ArrangeGroup(list, group, end);
     group = end;
@@ -79,30 +91,22 @@ Order ListOrder(const IndexList& list) {
 
 }  // namespace
 
-std::deque<IndexEntry> TakeIndexInOrder(IndexList& list) {
+void PutIndexInOrder(IndexList& list) {
   Order order = ListOrder(list);
   // Entry `at` of the result is entry order[at] of the reading order: moved
   // along each cycle of the permutation, so no second copy is made.
   for (std::uint32_t start = 0; start < order.size(); ++start) {
     if (order[start] == start) continue;
-    IndexEntry moving = std::move(list.entries[start]);
+    IndexEntry moving = list.entries[start];
     std::uint32_t at = start;
     while (order[at] != start) {
       std::uint32_t from = order[at];
-      list.entries[at] = std::move(list.entries[from]);
+      list.entries[at] = list.entries[from];
       order[at] = at;
       at = from;
     }
-    list.entries[at] = std::move(moving);
+    list.entries[at] = moving;
     order[at] = at;
   }
-  std::deque<IndexEntry> entries = std::move(list.entries);
-  list = IndexList{};
-  return entries;
-}
-
-std::vector<IndexEntry> IndexInOrder(const IndexList& list) {
-  IndexList copy = list;
-  std::deque<IndexEntry> entries = TakeIndexInOrder(copy);
-  return std::vector<IndexEntry>(entries.begin(), entries.end());
+  list.heads_group = std::vector<bool>();
 }

@@ -9,22 +9,25 @@
 // the end: the same order as the walk from the head, without the walk.
 #pragma once
 
+#include <cstdint>
 #include <deque>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/compiler.h"
 
 struct IndexList {
   std::deque<IndexEntry> entries;  // in reading order; no reallocation peaks
+  KeywordStore keywords;
   std::vector<bool> heads_group;   // read while no smaller keyword was listed
-  std::string smallest;            // the smallest keyword so far
+  std::uint32_t smallest = 0;      // the entry with the smallest keyword so far
 };
 
-void InsertIndexEntry(IndexList& list, IndexEntry entry);
-/// The entries in list order, put there in place; the list is left empty.
-std::deque<IndexEntry> TakeIndexInOrder(IndexList& list);
-/// The entries in list order.
-std::vector<IndexEntry> IndexInOrder(const IndexList& list);
+/// Adds `keyword` (at most 255 bytes) to the store; the view stays valid.
+IndexEntry StoreKeyword(KeywordStore& store, std::int16_t label, std::string_view keyword);
+void InsertIndexEntry(IndexList& list, std::int16_t label, std::string_view keyword);
+/// Puts the entries in list order, in place; the keywords stay where they
+/// are. The list takes no further entries.
+void PutIndexInOrder(IndexList& list);
 /// The keyword comparison: negative, zero or positive.
-int CompareKeywords(const std::string& a, const std::string& b);
+int CompareKeywords(std::string_view a, std::string_view b);

@@ -80,14 +80,14 @@ void WriteIndexRecord(CompilerRun& run) {
   std::int64_t body_start = Position(run);
 
   PutWord(run.record, run.index_line_count);
-  const std::string no_keyword;
-  const std::string* previous = &no_keyword;
+  std::string_view previous;
   for (const IndexEntry& entry : run.index) {
-    FrontCode code = FrontCodeKeyword(*previous, entry.keyword);
+    std::string_view keyword = Keyword(run.index_keywords, entry);
+    FrontCode code = FrontCodeKeyword(previous, keyword);
     PutByte(run.record, code.shared * 32 + code.own);
-    PutBytes(run.record, entry.keyword.data() + code.shared, code.own);
+    PutBytes(run.record, keyword.data() + code.shared, code.own);
     PutWord(run.record, static_cast<std::uint16_t>(FindLabel(run, entry.label)));
-    previous = &entry.keyword;
+    previous = keyword;
   }
   WriteRecord(run);
 
@@ -120,7 +120,7 @@ void RefuseTooLarge(CompilerRun& run) {
 
 }  // namespace
 
-FrontCode FrontCodeKeyword(const std::string& previous, const std::string& keyword) {
+FrontCode FrontCodeKeyword(std::string_view previous, std::string_view keyword) {
   std::size_t common = std::min(previous.size(), keyword.size());
   std::size_t same = 0;
   while (same < common && previous[same] == keyword[same]) ++same;
@@ -132,11 +132,11 @@ FrontCode FrontCodeKeyword(const std::string& previous, const std::string& keywo
 
 std::size_t IndexBodySize(const CompilerRun& run) {
   std::size_t size = 2;
-  const std::string no_keyword;
-  const std::string* previous = &no_keyword;
+  std::string_view previous;
   for (const IndexEntry& entry : run.index) {
-    size += 3 + FrontCodeKeyword(*previous, entry.keyword).own;
-    previous = &entry.keyword;
+    std::string_view keyword = Keyword(run.index_keywords, entry);
+    size += 3 + FrontCodeKeyword(previous, keyword).own;
+    previous = keyword;
   }
   return size;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "compiler/compiler.h"
 
@@ -33,6 +34,6 @@ struct FrontCode {
   unsigned shared = 0;
   unsigned own = 0;
 };
-FrontCode FrontCodeKeyword(const std::string& previous, const std::string& keyword);
+FrontCode FrontCodeKeyword(std::string_view previous, std::string_view keyword);
 /// The index record's body: entry count and every front-coded entry.
 std::size_t IndexBodySize(const CompilerRun& run);

@@ -21,8 +21,8 @@ std::size_t LabelSlot(std::int16_t label) {
   return static_cast<std::size_t>(label + 32768);
 }
 
-std::string UpToNul(std::string_view text) {
-  return std::string(text.substr(0, text.find('\0')));
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
 }
 
 void AddLabel(CompilerRun& run, PassState& pass, std::int16_t label) {
@@ -65,10 +65,8 @@ void HandleIndexLine(CompilerRun& run, PassState& pass) {
   ParsedNumber label = ParseInt16(label_text);
   if (!label.Ok()) Report(run, "Invalid Context label in Index list");
   if (FindLabel(run, label.value) < 0) Report(run, "Context label in index doesn't exist");
-  IndexEntry entry;
-  entry.label = label.value;
-  entry.keyword = UpToNul(line.substr(0, first_space ? static_cast<std::size_t>(first_space - 1) : 0));
-  InsertIndexEntry(pass.index, std::move(entry));
+  std::string_view keyword = line.substr(0, first_space ? static_cast<std::size_t>(first_space - 1) : 0);
+  InsertIndexEntry(pass.index, label.value, UpToNul(keyword));
 }
 
 // Every byte of a text line is counted, without a test per byte; the
@@ -144,7 +142,9 @@ bool PreScan(CompilerRun& run) {
     }
     if (EqualsUpper(run.line.View(), "%END")) break;
   }
-  run.index = TakeIndexInOrder(pass.index);
+  PutIndexInOrder(pass.index);
+  run.index = std::move(pass.index.entries);
+  run.index_keywords = std::move(pass.index.keywords);
   ClearUncountedBytes(run);
   ChooseCompressionTable(run);
   OpenTextRead(run.source);

@@ -64,7 +64,7 @@ std::string Line(int number, const std::string& message, const std::string& quot
 
 std::vector<std::string> Keywords(const CompilerRun& run) {
   std::vector<std::string> keywords;
-  for (const IndexEntry& entry : run.index) keywords.push_back(entry.keyword);
+  for (const IndexEntry& entry : run.index) keywords.emplace_back(Keyword(run.index_keywords, entry));
   return keywords;
 }
 
@@ -188,15 +188,40 @@ TEST(IndexList, MatchesTheWalkOnRandomKeywords) {
       int length = static_cast<int>(random() % 3);
       for (int j = 0; j < length; ++j) k += letters[random() % letters.size()];
       keywords.push_back(k);
-      InsertIndexEntry(list, IndexEntry{static_cast<std::int16_t>(i), k});
+      InsertIndexEntry(list, static_cast<std::int16_t>(i), k);
     }
     std::vector<Tagged> walked = WalkOrder(keywords);
-    std::vector<IndexEntry> ordered = IndexInOrder(list);
-    ASSERT_EQ(ordered.size(), walked.size());
-    for (std::size_t i = 0; i < ordered.size(); ++i) {
-      ASSERT_EQ(ordered[i].label, walked[i].second) << "round " << round << " position " << i;
-      ASSERT_EQ(ordered[i].keyword, walked[i].first);
+    PutIndexInOrder(list);
+    ASSERT_EQ(list.entries.size(), walked.size());
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+      ASSERT_EQ(list.entries[i].label, walked[i].second) << "round " << round << " position " << i;
+      ASSERT_EQ(Keyword(list.keywords, list.entries[i]), walked[i].first);
     }
+  }
+}
+
+// Keywords of every length up to 159 fill many blocks: none may be cut at
+// a block's end or run into its neighbour, and the order still holds.
+TEST(IndexList, LongKeywordsStayWholeAcrossBlocks) {
+  IndexList list;
+  std::vector<std::string> keywords;
+  for (int i = 0; i < 400; ++i) {
+    std::string k(static_cast<std::size_t>((i * 37) % 160), static_cast<char>('a' + i % 26));
+    if (!k.empty()) k.back() = static_cast<char>('0' + i % 10);
+    keywords.push_back(k);
+    InsertIndexEntry(list, static_cast<std::int16_t>(i), k);
+  }
+  ASSERT_GT(list.keywords.blocks.size(), 2u);
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    ASSERT_EQ(Keyword(list.keywords, list.entries[i]), keywords[i]) << i;
+  }
+  PutIndexInOrder(list);
+  ASSERT_EQ(list.entries.size(), keywords.size());
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    const IndexEntry& entry = list.entries[i];
+    EXPECT_EQ(Keyword(list.keywords, entry), keywords[static_cast<std::size_t>(entry.label)]) << i;
+    if (i == 0) continue;
+    EXPECT_LE(CompareKeywords(Keyword(list.keywords, list.entries[i - 1]), Keyword(list.keywords, entry)), 0) << i;
   }
 }
 
