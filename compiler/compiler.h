@@ -32,9 +32,10 @@ struct KeywordStore {
 
 // Eight bytes an index line; its keyword is in the run's keyword store.
 struct IndexEntry {
-  std::uint32_t keyword_at = 0;  // in the keyword store
+  std::uint32_t keyword_at = 0;     // in the keyword store; rises in reading order
   std::uint8_t keyword_length = 0;  // up to the first NUL, at most 159 bytes
-  std::int16_t label = 0;        // 0 when the label text did not parse
+  bool heads_group = false;         // read while no smaller keyword was listed
+  std::int16_t label = 0;           // 0 when the label text did not parse
 };
 static_assert(sizeof(IndexEntry) == 8);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 
 #include "common/text.h"
 
@@ -20,10 +19,9 @@ int CompareKeywords(std::string_view a, std::string_view b) {
 
 IndexEntry StoreKeyword(KeywordStore& store, std::int16_t label, std::string_view keyword) {
   std::uint32_t length = static_cast<std::uint32_t>(keyword.size());
+  std::uint32_t place = std::max<std::uint32_t>(length, 1);
   std::uint32_t block_end = static_cast<std::uint32_t>(store.blocks.size()) * kKeywordBlock;
-  // A new block when the keyword does not fit, and when the last block is
-  // full: even an empty keyword points into a block.
-  if (store.size + length > block_end || store.size == block_end) {
+  if (store.size + place > block_end) {
     store.size = block_end;  // the rest of the last block stays unused
     store.blocks.emplace_back(kKeywordBlock);
   }
@@ -33,80 +31,50 @@ IndexEntry StoreKeyword(KeywordStore& store, std::int16_t label, std::string_vie
   entry.keyword_at = store.size;
   entry.keyword_length = static_cast<std::uint8_t>(length);
   entry.label = label;
-  store.size += length;
+  store.size += place;
   return entry;
 }
 
 void InsertIndexEntry(IndexList& list, std::int16_t label, std::string_view keyword) {
   bool heads = list.entries.empty() || CompareKeywords(keyword, Keyword(list.keywords, list.entries[list.smallest])) <= 0;
   if (heads) list.smallest = static_cast<std::uint32_t>(list.entries.size());
-  list.heads_group.push_back(heads);
   list.entries.push_back(StoreKeyword(list.keywords, label, keyword));
+  list.entries.back().heads_group = heads;
 }
 
 namespace {
 
-using Order = std::vector<std::uint32_t>;
-
-std::string_view KeywordAt(const IndexList& list, std::uint32_t at) {
-  return Keyword(list.keywords, list.entries[at]);
-}
-
-// Positions in reading order, sorted by keyword and then by reading order.
-// Only the positions are sorted: four bytes an entry while it runs.
-Order SortedByKeyword(const IndexList& list) {
-  Order order(list.entries.size());
-  std::iota(order.begin(), order.end(), 0u);
-  auto before = [&](std::uint32_t a, std::uint32_t b) {
-    int by_keyword = CompareKeywords(KeywordAt(list, a), KeywordAt(list, b));
-    return by_keyword != 0 ? by_keyword < 0 : a < b;
-  };
-  // An index section written by Tessik is in order already.
-  if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
-  return order;
-}
+using Entries = std::deque<IndexEntry>;
 
 // One group of equal keywords, in reading order: those read while the
 // group headed the list (always the first ones) and the rest. The walk
 // leaves the rest in front, latest first, then the group's first entry,
 // then the other heads, latest first.
-void ArrangeGroup(const IndexList& list, Order::iterator first, Order::iterator last) {
-  Order::iterator rest = std::find_if(first, last, [&](std::uint32_t at) { return !list.heads_group[at]; });
+void ArrangeGroup(Entries::iterator first, Entries::iterator last) {
+  Entries::iterator rest = std::find_if(first, last, [](const IndexEntry& e) { return !e.heads_group; });
   if (rest != first) std::reverse(first + 1, rest);
   std::rotate(first, rest, last);
   std::reverse(first, first + (last - rest));
 }
 
-Order ListOrder(const IndexList& list) {
-  Order order = SortedByKeyword(list);
-  for (auto group = order.begin(); group != order.end();) {
-    auto end = std::find_if(group + 1, order.end(), [&](std::uint32_t at) {
-      return CompareKeywords(KeywordAt(list, at), KeywordAt(list, *group)) != 0;
-    });
-    ArrangeGroup(list, group, end);
-    group = end;
-  }
-  return order;
-}
-
 }  // namespace
 
 void PutIndexInOrder(IndexList& list) {
-  Order order = ListOrder(list);
-  // Entry `at` of the result is entry order[at] of the reading order: moved
-  // along each cycle of the permutation, so no second copy is made.
-  for (std::uint32_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
-    IndexEntry moving = list.entries[start];
-    std::uint32_t at = start;
-    while (order[at] != start) {
-      std::uint32_t from = order[at];
-      list.entries[at] = list.entries[from];
-      order[at] = at;
-      at = from;
-    }
-    list.entries[at] = moving;
-    order[at] = at;
+  const KeywordStore& keywords = list.keywords;
+  // By keyword, then by reading order: the entries themselves are sorted.
+  auto before = [&](const IndexEntry& a, const IndexEntry& b) {
+    int by_keyword = CompareKeywords(Keyword(keywords, a), Keyword(keywords, b));
+    return by_keyword != 0 ? by_keyword < 0 : a.keyword_at < b.keyword_at;
+  };
+  Entries& entries = list.entries;
+  // An index section written by Tessik is in order already.
+  if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
+  for (auto group = entries.begin(); group != entries.end();) {
+    std::string_view keyword = Keyword(keywords, *group);
+    auto end = std::find_if(group + 1, entries.end(), [&](const IndexEntry& e) {
+      return CompareKeywords(Keyword(keywords, e), keyword) != 0;
+    });
+    ArrangeGroup(group, end);
+    group = end;
   }
-  list.heads_group = std::vector<bool>();
 }

@@ -12,22 +12,23 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
-#include <vector>
 
 #include "compiler/compiler.h"
 
 struct IndexList {
   std::deque<IndexEntry> entries;  // in reading order; no reallocation peaks
   KeywordStore keywords;
-  std::vector<bool> heads_group;   // read while no smaller keyword was listed
   std::uint32_t smallest = 0;      // the entry with the smallest keyword so far
 };
 
 /// Adds `keyword` (at most 255 bytes) to the store; the view stays valid.
+/// Every keyword, even an empty one, gets a place of its own, so the place
+/// tells the reading order.
 IndexEntry StoreKeyword(KeywordStore& store, std::int16_t label, std::string_view keyword);
 void InsertIndexEntry(IndexList& list, std::int16_t label, std::string_view keyword);
-/// Puts the entries in list order, in place; the keywords stay where they
-/// are. The list takes no further entries.
+/// Puts the entries in list order, sorted where they are, with no memory
+/// of its own; the keywords stay where they are. The list takes no further
+/// entries.
 void PutIndexInOrder(IndexList& list);
 /// The keyword comparison: negative, zero or positive.
 int CompareKeywords(std::string_view a, std::string_view b);
