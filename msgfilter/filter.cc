@@ -1,5 +1,7 @@
 // Classifying the compiler's report lines.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "common/number.h"
 #include "msgfilter/message_filter.h"
@@ -41,6 +43,36 @@ ParsedNumber LineNumber(std::string_view line) {
   return ParseInt16(FirstWord(line));
 }
 
+// A report line's number fills the front of its first eight columns and is
+// padded with blanks, so those eight bytes are read as one word: the digits
+// before the first non-digit, their value found by three multiplications
+// instead of a step per digit. kNoReportNumber when the line is not of that
+// form (then LineNumber decides). A plain int, as an optional would come
+// back through memory in two parts and stall the load that joins them.
+constexpr int kNoReportNumber = -1;
+
+int ReportLineNumber(std::string_view line) {
+  constexpr std::size_t kWord = 8;
+  if constexpr (std::endian::native != std::endian::little) return kNoReportNumber;
+  if (line.size() <= kWord) return kNoReportNumber;
+  std::uint64_t word;
+  std::memcpy(&word, line.data(), kWord);
+  constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+  std::uint64_t values = word ^ (kEachByte * '0');  // a digit's byte becomes 0 to 9
+  // The top bit of a byte is set for a value of 10 or more. A carry out of
+  // such a byte only spoils bytes after it, so the first non-digit is exact.
+  std::uint64_t non_digits = ((values + kEachByte * 0x76) | values) & (kEachByte * 0x80);
+  std::size_t digits = non_digits ? static_cast<std::size_t>(std::countr_zero(non_digits)) / 8 : kWord;
+  if (digits == 0 || line[digits] != ' ') return kNoReportNumber;
+  // The digits to the top of the word, first digit in the lowest byte, so
+  // that the bytes below them count as leading zeros.
+  std::uint64_t number = values << (8 * (kWord - digits));
+  number = ((number & 0x0F0F0F0F0F0F0F0Fu) * (10 * 256 + 1)) >> 8;
+  number = ((number & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+  number = ((number & 0x0000FFFF0000FFFFu) * (10000 * 4294967296u + 1)) >> 32;
+  return static_cast<int>(number & 0xFFFFu);
+}
+
 }  // namespace
 
 Text TrimLeading(const Text& text) {
@@ -50,29 +82,39 @@ Text TrimLeading(const Text& text) {
 namespace {
 
 // Inline, so that the reading loop runs without a call per line.
-inline void Classify(FilterRun& run, std::string_view line, TextFile& out) {
+// `readable` bytes from the line's start may be read, its own and beyond.
+inline void Classify(FilterRun& run, std::string_view line, std::size_t readable, TextFile& out) {
   if (line.empty()) return;
   if (line.starts_with(kFileWord)) {
     SendNewFile(out, line.substr(kFileWord.size()));
     return;
   }
-  ParsedNumber number = LineNumber(line);
-  run.line_number = static_cast<std::uint16_t>(number.value);
-  run.parse_status = number.error_position;
-  if (!number.Ok()) return;  // the banner and anything else that is no report line
+  if (int quick = ReportLineNumber(line); quick != kNoReportNumber) {
+    run.line_number = static_cast<std::uint16_t>(quick);
+    run.parse_status = 0;
+  } else {
+    ParsedNumber number = LineNumber(line);
+    run.line_number = static_cast<std::uint16_t>(number.value);
+    run.parse_status = number.error_position;
+    if (!number.Ok()) return;  // the banner and anything else that is no report line
+  }
   std::size_t from = kMessageColumn - 1;
   std::string_view message = line.size() > from ? line.substr(from, kMessageWidth) : std::string_view();
-  SendMessage(out, run.line_number, 1, WithoutLeadingBlanks(message));
+  message = WithoutLeadingBlanks(message);
+  // An empty text may point nowhere: nothing of it is readable.
+  std::size_t message_readable =
+      message.empty() ? 0 : readable - static_cast<std::size_t>(message.data() - line.data());
+  SendReportMessage(out, run.line_number, message, message_readable);
 }
 
 }  // namespace
 
 void FilterLine(FilterRun& run, TextFile& out) {
-  Classify(run, run.line.View(), out);
+  Classify(run, run.line.View(), run.line.length, out);
 }
 
 void FilterText(FilterRun& run, std::string_view line, TextFile& out) {
-  Classify(run, line, out);
+  Classify(run, line, line.size(), out);
 }
 
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
@@ -80,11 +122,16 @@ void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
   while (!EndOfText(in)) {
     // Most lines are classified where they lie in the input buffer.
     std::string_view line;
-    if (!TakeLoadedLine(in, line, kReportLineCapacity)) {
+    std::size_t readable;
+    if (TakeLoadedLine(in, line, kReportLineCapacity)) {
+      readable = static_cast<std::size_t>(in.buffer.data() + in.buffer.size() -
+                                          reinterpret_cast<const unsigned char*>(line.data()));
+    } else {
       ReadTextLine(in, run.line, kReportLineCapacity);
       line = run.line.View();
+      readable = line.size();
     }
-    Classify(run, line, out);
+    Classify(run, line, readable, out);
   }
   SendEnd(out);
 }

@@ -41,6 +41,10 @@ void SendNewFile(TextFile& out, std::string_view file_name);
 void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, const Text& text);
 void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, std::string_view text);
 void SendEnd(TextFile& out);
+/// SendMessage with column 1 for a text of at most kMessageWidth bytes, of
+/// which `readable` bytes from its start may be read (past its end too):
+/// when they reach kMessageWidth the text is copied as one block of that size.
+void SendReportMessage(TextFile& out, std::uint16_t line_number, std::string_view text, std::size_t readable);
 
 /// The text without its leading blanks (byte 32 only).
 Text TrimLeading(const Text& text);

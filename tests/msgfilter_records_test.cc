@@ -13,6 +13,11 @@ using testing_support::FromHex;
 using testing_support::ReadFile;
 using testing_support::ToHex;
 
+// A message record's kind and line number.
+std::string Message16(std::uint16_t number) {
+  return std::string{'\x01', static_cast<char>(number & 0xFF), static_cast<char>(number >> 8)};
+}
+
 TEST(TrimLeading, OnlyLeadingBlanksGo) {
   struct Case {
     std::string text, trimmed;
@@ -62,6 +67,37 @@ TEST(Records, WaitInTheBufferOtherwise) {
   EXPECT_EQ(ReadFile(out.path), "");
   CloseText(out.file);
   EXPECT_EQ(ReadFile(out.path).size(), 10u + 7u);
+}
+
+// A report message is copied as a block of the largest text's size when the
+// bytes after the text may be read; those bytes must never reach the stream,
+// also where a record meets the end of the output buffer or the block does
+// not fit in it.
+TEST(Records, ReportMessageCarriesOnlyItsText) {
+  std::string path = testing_support::MakeTempDir() + "/stream";
+  TextFile out;
+  AssignText(out, path);
+  SetTextBuffer(out, 3 * kMessageWidth);
+  OpenTextWrite(out);
+  ASSERT_EQ(TakeIoError(), 0);
+  // Each text is followed by bytes that are readable but not its own.
+  std::string source = std::string(kMessageWidth, 'm') + std::string(kMessageWidth, '#');
+  std::string expected;
+  std::uint16_t number = 0;
+  for (std::size_t length = 0; length <= kMessageWidth; length += 7) {
+    for (std::size_t readable : {length, std::size_t{kMessageWidth} - 1, std::size_t{kMessageWidth}, source.size()}) {
+      if (readable < length) continue;
+      std::string_view text(source.data() + kMessageWidth - length, length);
+      ++number;
+      SendReportMessage(out, number, text, readable);
+      expected += Message16(number) + FromHex("01 00") + std::string(length, 'm') + std::string(1, '\0');
+    }
+  }
+  SendReportMessage(out, 0xABCD, std::string_view(), 0);
+  expected += FromHex("01 CD AB 01 00 00");
+  CloseText(out);
+  EXPECT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(ToHex(ReadFile(path)), ToHex(expected));
 }
 
 }  // namespace
