@@ -14,6 +14,8 @@
 
 namespace {
 
+using testing_support::CaptureStandardOutput;
+using testing_support::ReportLine;
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 
@@ -21,27 +23,6 @@ using testing_support::ReadFile;
 // entries 7 to 13, so its first entry counts).
 constexpr std::array<std::uint8_t, 14> kTable = {0, ' ', 'e', 't', 'x', 'i', 'E', 's', 's', 's', 's', 's', 's', 's'};
 constexpr int kLineNumber = 7;
-
-std::string Line(int number, const std::string& message, const std::string& quoted) {
-  std::string counter = std::to_string(number);
-  counter.resize(8, ' ');
-  return counter + " " + message + " \"" + quoted + "\".\r\n";
-}
-
-// What `action` writes to standard output (report lines).
-std::string CaptureOutput(const std::function<void()>& action) {
-  std::string path = MakeTempDir() + "/reports";
-  FlushText(StandardOutput());
-  int saved = dup(1);
-  int capture = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(capture, 1);
-  action();
-  FlushText(StandardOutput());
-  dup2(saved, 1);
-  close(saved);
-  close(capture);
-  return ReadFile(path);
-}
 
 // A run with the table above and the given labels as topics 0, 1, ...
 std::unique_ptr<CompilerRun> MakeRun(const std::vector<std::int16_t>& labels) {
@@ -79,9 +60,9 @@ void CheckLines(const std::vector<std::int16_t>& labels, const std::vector<LineC
   for (const LineCase& c : cases) {
     auto run = MakeRun(labels);
     SetCurrentLine(*run, c.line);
-    std::string reports = CaptureOutput([&] { EncodeTopicLine(*run); });
+    std::string reports = CaptureStandardOutput([&] { EncodeTopicLine(*run); });
     std::string expected_reports;
-    for (const std::string& message : c.reports) expected_reports += Line(kLineNumber, message, c.line);
+    for (const std::string& message : c.reports) expected_reports += ReportLine(kLineNumber, message, c.line);
     std::string shown = testing_support::ToHex(c.line);
     EXPECT_EQ(Codes(*run), c.codes) << shown;
     EXPECT_EQ(run->keywords, c.keywords) << shown;
@@ -203,7 +184,7 @@ TEST(TopicLimit, LineThatNoLongerFitsIsLeftOutWithTheRestOfTheTopic) {
     SetCurrentLine(*run, line);
     EncodeTopicLine(*run);
   };
-  std::string reports = CaptureOutput([&] {
+  std::string reports = CaptureStandardOutput([&] {
     encode("~E~:12");  // 8 codes, one keyword
     while (run->code_count + 2 <= 19995) encode("e");
     ASSERT_EQ(run->code_count, 19994u);
@@ -214,7 +195,7 @@ TEST(TopicLimit, LineThatNoLongerFitsIsLeftOutWithTheRestOfTheTopic) {
     encode("");  // the rest of the topic is left out without a word
     encode("e");
   });
-  EXPECT_EQ(reports, Line(40, "Topic text too long", "~E~:7 ~E~:99"));
+  EXPECT_EQ(reports, ReportLine(40, "Topic text too long", "~E~:7 ~E~:99"));
   EXPECT_EQ(run->code_count, 19995u);
   EXPECT_EQ(run->keywords, (std::vector<std::uint16_t>{1}));
   EXPECT_TRUE(run->topic_full);
@@ -224,7 +205,7 @@ TEST(TopicLimit, TriedLinePastTheBufferLeavesKeptCodesIntact) {
   auto run = MakeRun(kLabels);
   std::string literals;
   for (int i = 0; i < 160; ++i) literals.push_back(i % 2 ? 'A' : 'B');  // 3 codes each
-  std::string reports = CaptureOutput([&] {
+  std::string reports = CaptureStandardOutput([&] {
     SetCurrentLine(*run, "e");
     while (run->code_count < 19800) EncodeTopicLine(*run);
     SetCurrentLine(*run, literals);

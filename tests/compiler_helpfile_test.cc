@@ -10,6 +10,7 @@
 
 namespace {
 
+using testing_support::ReportLine;
 using testing_support::FromHex;
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
@@ -27,12 +28,6 @@ const std::string kFixedHex =
     "00 09 00 00 00 02 00 88 13 18 50 01 ";
 // Compression record when A is the only character counted.
 const std::string kOnlyAHex = "05 0F 00 02 00 41 41 41 41 41 41 41 41 41 41 41 41 41 ";
-
-std::string Line(int number, const std::string& message, const std::string& quoted) {
-  std::string counter = std::to_string(number);
-  counter.resize(8, ' ');
-  return counter + " " + message + " \"" + quoted + "\".\r\n";
-}
 
 std::string Source(const std::vector<std::string>& lines) {
   std::string text = "%OUTFILE out.hlp\r\n";
@@ -103,7 +98,7 @@ TEST(HelpFile, OneTopicWholeFile) {
 
 TEST(HelpFile, DescriptionEmptyTopicAndIndexEntry) {
   Compiled c = Compile(Source({"%DESCRIPTION Help", "%1", "A", "%2", "%INDEX", "A 1", "%END"}));
-  EXPECT_EQ(c.output, kHead + kOpened + Line(2, "Description found", "Help"));
+  EXPECT_EQ(c.output, kHead + kOpened + ReportLine(2, "Description found", "Help"));
   std::string expected = kFixedHex + kOnlyAHex +
                          "01 08 00 02 00 65 00 00 75 00 00 "
                          "04 06 00 01 00 01 41 00 00 "
@@ -168,7 +163,7 @@ TEST(HelpFile, OnlyTopicLinesAreEncoded) {
   // Text before the first topic, index lines and text after a description
   // line belong to no topic; a # line inside a topic is text.
   Compiled outside = Compile(Source({"AAAA", "%1", "A", "%INDEX", "A 1", "%DESCRIPTION d", "AAA", "%END"}));
-  EXPECT_EQ(outside.output, kHead + kOpened + Line(7, "Description found", "d"));
+  EXPECT_EQ(outside.output, kHead + kOpened + ReportLine(7, "Description found", "d"));
   EXPECT_EQ(ToHex(outside.help), ToHex(FromHex(kFixedHex + kOnlyAHex +
                                                "01 05 00 01 00 5F 00 00 "
                                                "04 06 00 01 00 01 41 00 00 "
@@ -188,12 +183,12 @@ TEST(HelpFile, EndOfPassTwo) {
     std::string help_hex;
   } cases[] = {
       // The end of the source ends both passes as an end line would.
-      {{"%1", "A", "%INDEX"}, Line(4, "Unexpected end of file, should end with", "%END"), kOneTopicHex},
+      {{"%1", "A", "%INDEX"}, ReportLine(4, "Unexpected end of file, should end with", "%END"), kOneTopicHex},
       // An end line in lower case ends both passes.
       {{"%1", "A", "%INDEX", "%end", "%2", "Z"}, "", kOneTopicHex},
       // A description whose text is %END ends both passes: one topic only.
       {{"%1", "A", "%INDEX", "%DESCRIPTION %end", "%2", "B", "%END"},
-       Line(5, "Description found", "%end"),
+       ReportLine(5, "Description found", "%end"),
        kFixedHex + kOnlyAHex +
            "01 05 00 01 00 5E 00 00 04 02 00 00 00 06 08 00 FF FF 04 25 65 6E 64 00 "
            "02 04 00 01 F0 01 00 03 06 00 00 00 00 00 00 00"},
@@ -211,7 +206,7 @@ TEST(HelpFile, EndOfPassTwo) {
   // An end line with a blank after it is no end: it closes the topic, and
   // the text after it belongs to none; the next label line opens topic 1.
   Compiled blank = Compile(Source({"%1", "A", "%END ", "B", "%2", "%INDEX", "%END"}));
-  EXPECT_EQ(blank.output, kHead + kOpened + Line(4, "Invalid Context label or Command", "%END "));
+  EXPECT_EQ(blank.output, kHead + kOpened + ReportLine(4, "Invalid Context label or Command", "%END "));
   EXPECT_EQ(ToHex(TopicAt(blank.help, 0).text_record), "02 04 00 01 F0 01 00");
   EXPECT_EQ(ToHex(TopicAt(blank.help, 1).text_record), "02 03 00 F0 01 00");
   EXPECT_EQ(TopicAt(blank.help, 1).end, blank.help.size());
@@ -236,10 +231,10 @@ TEST(HelpFile, EveryReportOfPassTwoWithItsLine) {
   };
   Compiled c = Compile(Source(lines));
   const std::string no_label = "Context label not found after keyword";
-  EXPECT_EQ(c.output, kHead + kOpened + Line(13, "Description found", "~Not~ a topic") +
-                          Line(5, no_label, lines[3]) + Line(5, "End of Keyword not found", lines[3]) +
-                          Line(6, "Context for Keyword not found", lines[4]) + Line(7, no_label, lines[5]) +
-                          Line(9, no_label, lines[7]));
+  EXPECT_EQ(c.output, kHead + kOpened + ReportLine(13, "Description found", "~Not~ a topic") +
+                          ReportLine(5, no_label, lines[3]) + ReportLine(5, "End of Keyword not found", lines[3]) +
+                          ReportLine(6, "Context for Keyword not found", lines[4]) + ReportLine(7, no_label, lines[5]) +
+                          ReportLine(9, no_label, lines[7]));
   EXPECT_EQ(c.exit_code, 0);
   // Label 2 is topic 1; label 999 names none and leads to topic number 2,
   // although there are only two topics.
@@ -266,7 +261,7 @@ TEST(HelpFileLimits, TopicTextTooLong) {
   lines.push_back("");
   lines.insert(lines.end(), {"%2", "k", "%INDEX", "%END"});
   Compiled c = Compile(Source(lines));
-  EXPECT_EQ(c.output, kHead + kOpened + Line(45, "Topic text too long", dropped));
+  EXPECT_EQ(c.output, kHead + kOpened + ReportLine(45, "Topic text too long", dropped));
   Topic first = TopicAt(c.help, 0);
   EXPECT_EQ(first.text_record.size(), 3u + (19606 + 5 + 1) / 2);
   EXPECT_EQ(first.text_record.substr(first.text_record.size() - 3), FromHex("F0 01 00"))
@@ -291,7 +286,7 @@ TEST(HelpFileLimits, TooManyTopics) {
   EXPECT_EQ(TopicPosition(most.help, 21843), most.help.size() - 15);
 
   Compiled beyond = Compile(source_with(21845));
-  EXPECT_EQ(beyond.output, kHead + kOpened + Line(0, "Fatal Error: Too many topics", ""));
+  EXPECT_EQ(beyond.output, kHead + kOpened + ReportLine(0, "Fatal Error: Too many topics", ""));
   EXPECT_EQ(beyond.exit_code, 0);
   EXPECT_EQ(beyond.help, "");
 }
@@ -312,7 +307,7 @@ TEST(HelpFileLimits, IndexTableTooLarge) {
   EXPECT_EQ(ToHex(fits.help.substr(78 + 3 + 65535, 7)), "06 04 00 FF FF 00 00");
 
   Compiled beyond = Compile(source_with(6));
-  EXPECT_EQ(beyond.output, kHead + kOpened + Line(0, "Fatal Error: Index Table too large", ""));
+  EXPECT_EQ(beyond.output, kHead + kOpened + ReportLine(0, "Fatal Error: Index Table too large", ""));
   EXPECT_EQ(beyond.exit_code, 0);
   EXPECT_EQ(beyond.help, "");
 }
@@ -339,7 +334,7 @@ TEST(HelpFileLimits, HelpFileTooLarge) {
 
   Compiled c = Compile(source);
   EXPECT_EQ(c.output, kHead + kOpened +
-                          Line(closing_line, "Fatal Error: Help file too large", "%" + std::to_string(refused + 2)));
+                          ReportLine(closing_line, "Fatal Error: Help file too large", "%" + std::to_string(refused + 2)));
   EXPECT_EQ(c.exit_code, 0);
   EXPECT_EQ(c.help.size(), 0u);
 }

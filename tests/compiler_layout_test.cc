@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::CaptureStandardOutput;
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 
@@ -45,20 +46,6 @@ TEST(FrontCode, SharedPrefixAndOwnCharacters) {
   }
 }
 
-std::string CaptureOutput(const std::function<void()>& action) {
-  std::string path = MakeTempDir() + "/reports";
-  FlushText(StandardOutput());
-  int saved = dup(1);
-  int capture = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(capture, 1);
-  action();
-  FlushText(StandardOutput());
-  dup2(saved, 1);
-  close(saved);
-  close(capture);
-  return ReadFile(path);
-}
-
 off_t FileSize(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
@@ -78,7 +65,7 @@ TEST(WriteTopic, LastTextRecordBeginsBelowTheTwentyFourBitLimit) {
 
   SeekFile(run->output, (1 << 24) - 15);  // the file grows sparse
   bool first_written = false, second_written = true;
-  std::string reports = CaptureOutput([&] {
+  std::string reports = CaptureStandardOutput([&] {
     first_written = CloseTopic(*run);
     second_written = CloseTopic(*run);
   });

@@ -15,6 +15,8 @@
 
 namespace {
 
+using testing_support::CaptureStandardOutput;
+using testing_support::ReportLine;
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
@@ -38,28 +40,13 @@ Prescanned RunPrescan(const std::string& body) {
   EXPECT_EQ(TakeIoError(), 0);
   ReadLine(run);
 
-  FlushText(StandardOutput());
-  int saved = dup(1);
-  int capture = open((dir + "/reports").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(capture, 1);
-  result.index_seen = PreScan(run);
-  FlushText(StandardOutput());
-  dup2(saved, 1);
-  close(saved);
-  close(capture);
-  result.reports = ReadFile(dir + "/reports");
+  result.reports = CaptureStandardOutput([&] { result.index_seen = PreScan(run); });
   EXPECT_EQ(run.line_counter, 0);
   Text first;
   ReadTextLine(run.source, first, 160);
   EXPECT_EQ(first.View(), "%OUTFILE out.hlp") << "the source is rewound";
   CloseText(run.source);
   return result;
-}
-
-std::string Line(int number, const std::string& message, const std::string& quoted) {
-  std::string counter = std::to_string(number);
-  counter.resize(8, ' ');
-  return counter + " " + message + " \"" + quoted + "\".\r\n";
 }
 
 std::vector<std::string> Keywords(const CompilerRun& run) {
@@ -85,17 +72,17 @@ TEST(PreScan, ReportsEveryProblemWithItsLine) {
       "text\r\n");             // 14, then the end of the file
   EXPECT_TRUE(scan.index_seen);
   EXPECT_EQ(scan.reports,
-            Line(3, "Duplicate Context label found", "%1") +
-                Line(4, "Duplicate Context label found", "%1") +
-                Line(4, "Duplicate Context label found", "%1") +
-                Line(5, "Invalid Context label or Command", "%2 ") +
-                Line(6, "Invalid Context label or Command", "%what") +
-                Line(9, "Invalid Context label in Index list", "Bad x") +
-                Line(9, "Context label in index doesn't exist", "Bad x") +
-                Line(10, "Context label in index doesn't exist", "Later 30") +
-                Line(12, "Description found", "Some help") +
-                Line(13, "Invalid Context label or Command", "%END ") +
-                Line(14, "Unexpected end of file, should end with", "%END"));
+            ReportLine(3, "Duplicate Context label found", "%1") +
+                ReportLine(4, "Duplicate Context label found", "%1") +
+                ReportLine(4, "Duplicate Context label found", "%1") +
+                ReportLine(5, "Invalid Context label or Command", "%2 ") +
+                ReportLine(6, "Invalid Context label or Command", "%what") +
+                ReportLine(9, "Invalid Context label in Index list", "Bad x") +
+                ReportLine(9, "Context label in index doesn't exist", "Bad x") +
+                ReportLine(10, "Context label in index doesn't exist", "Later 30") +
+                ReportLine(12, "Description found", "Some help") +
+                ReportLine(13, "Invalid Context label or Command", "%END ") +
+                ReportLine(14, "Unexpected end of file, should end with", "%END"));
   const CompilerRun& run = *scan.run;
   EXPECT_EQ(run.labels, (std::vector<std::int16_t>{1, 1, 1, 30}));
   EXPECT_EQ(FindLabel(run, 1), 0);
@@ -111,7 +98,7 @@ TEST(PreScan, LabelLineForms) {
   Prescanned scan = RunPrescan("%65536\r\n% 7\r\n%$10\r\n%65535\r\n%-1\r\n%end\r\n");
   EXPECT_FALSE(scan.index_seen);
   EXPECT_EQ(scan.run->labels, (std::vector<std::int16_t>{0, 7, 16, -1, -1}));
-  EXPECT_EQ(scan.reports, Line(6, "Duplicate Context label found", "%-1"));
+  EXPECT_EQ(scan.reports, ReportLine(6, "Duplicate Context label found", "%-1"));
 }
 
 TEST(PreScan, SecondLineEndAndDescriptionEnd) {
@@ -122,16 +109,16 @@ TEST(PreScan, SecondLineEndAndDescriptionEnd) {
 
   Prescanned described = RunPrescan("%description %eNd\r\n%INDEX\r\n%END\r\n");
   EXPECT_FALSE(described.index_seen) << "the description text %eNd ends the pass";
-  EXPECT_EQ(described.reports, Line(2, "Description found", "%eNd"));
+  EXPECT_EQ(described.reports, ReportLine(2, "Description found", "%eNd"));
 }
 
 TEST(PreScan, LongDescriptionIsQuotedWholeAndKeptTo51) {
   std::string text(80, 'd');
   Prescanned scan = RunPrescan("%DESCRIPTION:" + text + "\r\n%END\r\n");
-  EXPECT_EQ(scan.reports, Line(2, "Description found", text));
+  EXPECT_EQ(scan.reports, ReportLine(2, "Description found", text));
   EXPECT_EQ(scan.run->description, std::string(51, 'd'));
   Prescanned short_line = RunPrescan("%DESCRIPTION\r\n%END\r\n");
-  EXPECT_EQ(short_line.reports, Line(2, "Description found", ""));
+  EXPECT_EQ(short_line.reports, ReportLine(2, "Description found", ""));
 }
 
 TEST(PreScan, IndexLineParts) {

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "common/text_file.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -135,6 +137,26 @@ std::string ReadFile(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
+}
+
+std::string ReportLine(int number, std::string_view message, std::string_view quoted) {
+  std::string counter = std::to_string(number);
+  counter.resize(8, ' ');
+  return counter + " " + std::string(message) + " \"" + std::string(quoted) + "\".\r\n";
+}
+
+std::string CaptureStandardOutput(const std::function<void()>& action) {
+  std::string path = MakeTempDir() + "/stdout";
+  FlushText(StandardOutput());
+  int saved = dup(1);
+  int capture = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(capture, 1);
+  action();
+  FlushText(StandardOutput());
+  dup2(saved, 1);
+  close(saved);
+  close(capture);
+  return ReadFile(path);
 }
 
 std::string FromHex(std::string_view hex) {

@@ -1,6 +1,7 @@
 // Helpers for tests that run the built programs or compare bytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,14 @@ std::string MakeTempDir();
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+/// One compiler report line: the number left-aligned in 8 columns, the
+/// message, the quoted text, a full stop, CR LF.
+std::string ReportLine(int number, std::string_view message, std::string_view quoted);
+
+/// What `action` writes to standard output (through the shared layer's
+/// buffer and directly), run in this process.
+std::string CaptureStandardOutput(const std::function<void()>& action);
 
 /// "54 55 0a" -> the bytes; whitespace between pairs is ignored.
 std::string FromHex(std::string_view hex);
