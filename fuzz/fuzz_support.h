@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/line_rules.h"
+
 namespace fuzz_support {
 
 // A file in memory with a name that open() accepts, so the tools' own file
@@ -75,26 +77,8 @@ inline void Expect(bool holds, const char* what) {
   if (!holds) Fail(what);
 }
 
-// The line rules of the tools' text files, over a whole file at once: CR or
-// CR LF ends a line, a lone LF stays in it, byte 26 ends the data, a line
-// keeps its first `capacity` bytes.
-inline std::vector<std::string> SplitLines(std::string_view bytes, std::size_t capacity) {
-  std::vector<std::string> lines;
-  std::size_t end = bytes.find('\x1A');
-  if (end == std::string_view::npos) end = bytes.size();
-  std::size_t at = 0;
-  while (at < end) {
-    std::size_t stop = bytes.find('\r', at);
-    if (stop == std::string_view::npos || stop > end) stop = end;
-    lines.emplace_back(bytes.substr(at, std::min(stop - at, capacity)));
-    at = stop;
-    if (at < end) {
-      ++at;
-      if (at < end && bytes[at] == '\n') ++at;
-    }
-  }
-  return lines;
-}
+// The line rules read plainly, for the targets that compare with them.
+using line_rules::SplitLines;
 
 inline std::string_view AsText(const unsigned char* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};

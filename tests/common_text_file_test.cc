@@ -6,6 +6,7 @@
 
 #include "common/runtime.h"
 #include "common/text_file.h"
+#include "line_rules.h"
 #include "test_support.h"
 
 namespace {
@@ -43,23 +44,8 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buff
   return lines;
 }
 
-// The line rules written plainly over the whole input, for comparison.
 std::vector<std::string> ReferenceLines(const std::string& bytes, int capacity) {
-  std::vector<std::string> lines;
-  std::size_t end = bytes.find('\x1A');
-  if (end == std::string::npos) end = bytes.size();
-  std::size_t i = 0;
-  while (i < end) {
-    std::string line;
-    while (i < end && bytes[i] != '\r' && static_cast<int>(line.size()) < capacity) line += bytes[i++];
-    while (i < end && bytes[i] != '\r') ++i;
-    if (i < end) {
-      ++i;
-      if (i < end && bytes[i] == '\n') ++i;
-    }
-    lines.push_back(line);
-  }
-  return lines;
+  return line_rules::SplitLines(bytes, static_cast<std::size_t>(capacity));
 }
 
 TEST(TextFileRead, LineEndRules) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "helpfile/reader.h"
+#include "line_rules.h"
 
 namespace source_model {
 
@@ -73,24 +74,9 @@ inline std::optional<std::int16_t> LabelOf(const std::string& line) {
 
 inline bool IsEnd(const std::string& line) { return Upper(line) == "%END"; }
 
-// Lines as the compiler reads them: CR or CR LF ends a line, a lone LF stays
-// in it, byte 26 ends the data, a line keeps its first 160 bytes.
+// Lines as the compiler reads them: a line keeps its first 160 bytes.
 inline std::vector<std::string> SourceLines(const std::string& source) {
-  std::vector<std::string> lines;
-  std::size_t end = source.find('\x1A');
-  if (end == std::string::npos) end = source.size();
-  std::size_t at = 0;
-  while (at < end) {
-    std::size_t stop = source.find('\r', at);
-    if (stop == std::string::npos || stop > end) stop = end;
-    lines.push_back(source.substr(at, std::min(stop - at, kLineCapacity)));
-    at = stop;
-    if (at < end) {
-      ++at;
-      if (at < end && source[at] == '\n') ++at;
-    }
-  }
-  return lines;
+  return line_rules::SplitLines(source, kLineCapacity);
 }
 
 struct ExpectedTopic {
