@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/number.h"
 #include "msgfilter/message_filter.h"
 
@@ -117,21 +121,81 @@ void FilterText(FilterRun& run, std::string_view line, TextFile& out) {
   Classify(run, line, line.size(), out);
 }
 
+namespace {
+
+constexpr std::size_t kBitsPerWord = 64;
+
+// The CRs among 64 bytes, bit i for byte i.
+std::uint64_t CarriageReturnsOf(const unsigned char* block) {
+  std::uint64_t found = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (int part = 0; part < 4; ++part) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    found |= std::uint64_t{mask} << (16 * part);
+  }
+#else
+  for (std::size_t at = 0; at < kBitsPerWord; ++at) found |= std::uint64_t{block[at] == '\r'} << at;
+#endif
+  return found;
+}
+
+// Marks the CRs of the loaded bytes [from, stop) at once. Searching each
+// line for its CR ends at a branch that the line's length makes hard to
+// foresee, and the next line has to wait for it; the marks are found in a
+// loop without such a branch. The end of the data is marked as a CR too, so
+// that a search for the next mark always stops.
+void MarkCarriageReturns(std::vector<std::uint64_t>& marks, const unsigned char* bytes, std::size_t from,
+                         std::size_t stop) {
+  std::size_t last = stop / kBitsPerWord;
+  if (marks.size() <= last) marks.resize(last + 1);
+  for (std::size_t word = from / kBitsPerWord; word < last; ++word) {
+    marks[word] = CarriageReturnsOf(bytes + word * kBitsPerWord);
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t at = last * kBitsPerWord; at < stop; ++at) {
+    tail |= std::uint64_t{bytes[at] == '\r'} << (at % kBitsPerWord);
+  }
+  marks[last] = tail | std::uint64_t{1} << (stop % kBitsPerWord);
+}
+
+// The first mark at or after `from`.
+std::size_t NextMark(const std::vector<std::uint64_t>& marks, std::size_t from) {
+  std::size_t word = from / kBitsPerWord;
+  std::uint64_t bits = marks[word] & (~std::uint64_t{0} << (from % kBitsPerWord));
+  while (bits == 0) bits = marks[++word];
+  return word * kBitsPerWord + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+// Classifies, where they lie in the buffer, the lines whose CR and the byte
+// after it are loaded, each consumed as ReadTextLine would (the part past
+// the capacity skipped). Stops before a line that ends at the end of the
+// data or only in a later load, and after a failure.
+void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
+  const unsigned char* bytes = in.buffer.data();
+  MarkCarriageReturns(run.carriage_returns, bytes, in.next, in.stop);
+  while (!IoErrorPending()) {
+    std::size_t start = in.next;
+    std::size_t cr = NextMark(run.carriage_returns, start);
+    if (cr >= in.stop || cr + 1 >= in.end) return;
+    in.next = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
+    std::size_t length = std::min<std::size_t>(cr - start, kReportLineCapacity);
+    Classify(run, std::string_view(reinterpret_cast<const char*>(bytes + start), length),
+             in.buffer.size() - start, out);
+  }
+}
+
+}  // namespace
+
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
   SendHandshake(out);
   while (!EndOfText(in)) {
-    // Most lines are classified where they lie in the input buffer.
-    std::string_view line;
-    std::size_t readable;
-    if (TakeLoadedLine(in, line, kReportLineCapacity)) {
-      readable = static_cast<std::size_t>(in.buffer.data() + in.buffer.size() -
-                                          reinterpret_cast<const unsigned char*>(line.data()));
-    } else {
-      ReadTextLine(in, run.line, kReportLineCapacity);
-      line = run.line.View();
-      readable = line.size();
-    }
-    Classify(run, line, readable, out);
+    FilterLoadedLines(run, in, out);
+    if (EndOfText(in)) break;
+    // The line at the end of the load or of the data.
+    ReadTextLine(in, run.line, kReportLineCapacity);
+    FilterLine(run, out);
   }
   SendEnd(out);
 }

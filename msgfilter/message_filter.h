@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/text.h"
 #include "common/text_file.h"
@@ -31,6 +32,8 @@ struct FilterRun {
   Text line;                      // the input line being classified, capacity 255
   std::uint16_t line_number = 0;  // parsed from the front of a message line
   std::uint16_t parse_status = 0; // 0 when that parse succeeded
+  // The CRs of the loaded input bytes, a bit for each byte (64 to a word).
+  std::vector<std::uint64_t> carriage_returns;
 };
 
 /// Each writer puts its whole record out as one write, then ends the group
