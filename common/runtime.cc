@@ -66,6 +66,13 @@ void WriteDirect(const char* data, std::size_t count) {
   }
 }
 
+// "SSSS:OOOO" for a source place: a number for the file, then the line.
+void FormatPlace(std::source_location place, char out[9]) {
+  PutHex4(Fnv1a(BaseName(place.file_name())) & 0xFFFFu, out);
+  out[4] = ':';
+  PutHex4(place.line() & 0xFFFFu, out + 5);
+}
+
 void OnInterrupt(int) {
   FlushBinaryFilesFromSignal();
   FlushStandardOutputFromSignal();
@@ -115,11 +122,6 @@ std::uint16_t TakeIoError() {
   return code;
 }
 
-void FormatPlace(std::source_location place, char out[9]) {
-  PutHex4(Fnv1a(BaseName(place.file_name())) & 0xFFFFu, out);
-  out[4] = ':';
-  PutHex4(place.line() & 0xFFFFu, out + 5);
-}
 
 void RuntimeErrorStop(std::uint16_t code, std::source_location place) {
   FlushBinaryFilesAtExit();

@@ -54,6 +54,3 @@ inline void CheckIo(std::source_location place = std::source_location::current()
 /// handler (exit 255, standard output flushed, no error line), memory
 /// exhaustion as stop 203, and broken pipes as write failures, not signals.
 void StartProgram();
-
-/// "SSSS:OOOO" for a source place: a number for the file, then the line.
-void FormatPlace(std::source_location place, char out[9]);

@@ -108,12 +108,32 @@ void HandOver(TextFile& file) {
   if (count && file.fd >= 0) WriteAll(file.fd, file.character_device, file.buffer.data(), count);
 }
 
-void OpenStandard(TextFile& file, int fd, TextMode mode) {
-  file.fd = fd;
-  file.standard = true;
-  file.mode = mode;
+void EmptyBuffer(TextFile& file) {
   file.next = file.end = file.stop = 0;
+}
+
+// The file now works on `fd`, from an empty buffer.
+void Attach(TextFile& file, int fd, bool standard, TextMode mode) {
+  file.fd = fd;
+  file.standard = standard;
+  file.mode = mode;
+  EmptyBuffer(file);
   NoteDevice(file);
+}
+
+void OpenStandard(TextFile& file, int fd, TextMode mode) {
+  Attach(file, fd, true, mode);
+}
+
+// The system's open, tried again when a signal cuts it short; -1 with the
+// failure recorded.
+int OpenByName(const TextFile& file, int flags) {
+  int fd;
+  do {
+    fd = open(file.name.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RecordIoError(IoCodeFromErrno(errno));
+  return fd;
 }
 
 }  // namespace
@@ -122,18 +142,18 @@ void AssignText(TextFile& file, std::string name) {
   file.name = std::move(name);
   file.mode = TextMode::kClosed;
   file.buffer.assign(kDefaultTextBuffer, 0);
-  file.next = file.end = file.stop = 0;
+  EmptyBuffer(file);
 }
 
 void SetTextBuffer(TextFile& file, std::size_t size) {
   file.buffer.assign(std::max<std::size_t>(size, 1), 0);
-  file.next = file.end = file.stop = 0;
+  EmptyBuffer(file);
 }
 
 void OpenTextRead(TextFile& file) {
   if (file.mode == TextMode::kReading && !file.standard) {
     // Starting again: the same open file, from its first byte.
-    file.next = file.end = file.stop = 0;
+    EmptyBuffer(file);
     if (lseek(file.fd, 0, SEEK_SET) < 0) RecordIoError(IoCodeFromErrno(errno));
     return;
   }
@@ -142,25 +162,15 @@ void OpenTextRead(TextFile& file) {
     OpenStandard(file, 0, TextMode::kReading);
     return;
   }
-  int fd;
-  do {
-    fd = open(file.name.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    RecordIoError(IoCodeFromErrno(errno));
-    return;
-  }
+  int fd = OpenByName(file, O_RDONLY);
+  if (fd < 0) return;
   struct stat info;
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd);
     RecordIoError(IoCodeFromErrno(EISDIR));
     return;
   }
-  file.fd = fd;
-  file.standard = false;
-  file.mode = TextMode::kReading;
-  file.next = file.end = file.stop = 0;
-  NoteDevice(file);
+  Attach(file, fd, false, TextMode::kReading);
 }
 
 void OpenTextWrite(TextFile& file) {
@@ -169,16 +179,8 @@ void OpenTextWrite(TextFile& file) {
     OpenStandard(file, 1, TextMode::kWriting);
     return;
   }
-  int fd = open(file.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    RecordIoError(IoCodeFromErrno(errno));
-    return;
-  }
-  file.fd = fd;
-  file.standard = false;
-  file.mode = TextMode::kWriting;
-  file.next = file.end = file.stop = 0;
-  NoteDevice(file);
+  int fd = OpenByName(file, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd >= 0) Attach(file, fd, false, TextMode::kWriting);
 }
 
 namespace {
@@ -278,7 +280,7 @@ void CloseText(TextFile& file) {
   if (file.mode == TextMode::kWriting) FlushText(file);
   CloseSystemFile(file);
   file.mode = TextMode::kClosed;
-  file.next = file.end = file.stop = 0;
+  EmptyBuffer(file);
 }
 
 TextFile& StandardInput() {
@@ -301,17 +303,14 @@ TextFile& StandardOutput() {
 
 void FlushStandardOutputAtExit() {
   TextFile& output = StandardOutput();
-  if (output.mode != TextMode::kWriting || output.next == 0) return;
-  if (!IoErrorPending()) {
-    HandOver(output);
-  } else {
-    // The pending failure may belong to another file: what this channel
-    // still holds is written all the same, as its own close would.
-    std::size_t count = output.next;
-    output.next = 0;
-    ssize_t ignored = write(output.fd, output.buffer.data(), count);
-    (void)ignored;
-  }
+  if (output.mode != TextMode::kWriting) return;
+  // What the channel holds goes out even when another file's failure is
+  // pending, as its own close would; a failure now is ignored, as the run
+  // is ending, and the pending code stays as it was.
+  std::uint16_t pending = TakeIoError();
+  HandOver(output);
+  TakeIoError();
+  if (pending) SetIoError(pending);
 }
 
 namespace {

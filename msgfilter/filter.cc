@@ -117,10 +117,6 @@ void FilterLine(FilterRun& run, TextFile& out) {
   Classify(run, run.line.View(), run.line.length, out);
 }
 
-void FilterText(FilterRun& run, std::string_view line, TextFile& out) {
-  Classify(run, line, line.size(), out);
-}
-
 namespace {
 
 constexpr std::size_t kBitsPerWord = 64;

@@ -54,7 +54,5 @@ Text TrimLeading(const Text& text);
 
 /// Classifies `run.line` and writes its record, if it has one.
 void FilterLine(FilterRun& run, TextFile& out);
-/// The same for a line that is not in `run.line`.
-void FilterText(FilterRun& run, std::string_view line, TextFile& out);
 /// The whole stream: handshake, every line of `in`, end record.
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out);

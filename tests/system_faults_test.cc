@@ -218,6 +218,18 @@ int OpenWriter(const std::string& fifo) {
   return fd;
 }
 
+// `program` started on a FIFO named source.txt in `dir` (made anew);
+// `writer` gets the FIFO's writing end, -1 when it never opened its source.
+RunningProgram StartOnFifo(const std::string& program, const Dir& dir, int& writer) {
+  std::filesystem::remove(dir / "source.txt");
+  EXPECT_EQ(mkfifo((dir / "source.txt").c_str(), 0644), 0);
+  RunOptions options;
+  options.directory = dir.path;
+  RunningProgram started = LaunchProgram({program, "source.txt"}, options);
+  writer = OpenWriter(dir / "source.txt");
+  return started;
+}
+
 void Send(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
@@ -226,11 +238,8 @@ void Send(int fd, const std::string& bytes) {
 // program waits for more; Ctrl-C then ends it.
 TEST(Faults, InterruptWhileReadingEndsWith255AndFlushesTheReport) {
   Dir dir;
-  ASSERT_EQ(mkfifo((dir / "source.txt").c_str(), 0644), 0);
-  RunOptions options;
-  options.directory = dir.path;
-  RunningProgram movrel = LaunchProgram({Movrel_PATH, "source.txt"}, options);
-  int writer = OpenWriter(dir / "source.txt");
+  int writer = -1;
+  RunningProgram movrel = StartOnFifo(Movrel_PATH, dir, writer);
   ASSERT_GE(writer, 0) << "Movrel did not open its source";
   Send(writer, "%OUTFILE out.hlp\r\n%1\r\nTitle\r\n");
   // The help file exists once the first line is read; after that the only
@@ -247,10 +256,7 @@ TEST(Faults, InterruptWhileReadingEndsWith255AndFlushesTheReport) {
       << "the held-back report lines go out, and no run-time error line";
   EXPECT_FALSE(AcceptedByReader(dir / "out.hlp"));
 
-  std::filesystem::remove(dir / "source.txt");
-  ASSERT_EQ(mkfifo((dir / "source.txt").c_str(), 0644), 0);
-  RunningProgram tessik = LaunchProgram({Tessik_PATH, "source.txt"}, options);
-  writer = OpenWriter(dir / "source.txt");
+  RunningProgram tessik = StartOnFifo(Tessik_PATH, dir, writer);
   ASSERT_GE(writer, 0) << "Tessik did not open its source";
   Send(writer, "%1\r\nTitle\r\n%2\r\nOther\r\n");
   EXPECT_TRUE(WaitFor([&] { return ProcessState(tessik.pid) == 'S'; }));
@@ -312,11 +318,8 @@ TEST(Faults, InterruptAtAnyMomentLeavesNoHalfWrittenHelpFileThatPasses) {
 // rewind stops the run before anything is written to the help file.
 TEST(Faults, SourceThatCannotBeReadTwiceStopsBeforeTheHelpFile) {
   Dir dir;
-  ASSERT_EQ(mkfifo((dir / "source.txt").c_str(), 0644), 0);
-  RunOptions options;
-  options.directory = dir.path;
-  RunningProgram movrel = LaunchProgram({Movrel_PATH, "source.txt"}, options);
-  int writer = OpenWriter(dir / "source.txt");
+  int writer = -1;
+  RunningProgram movrel = StartOnFifo(Movrel_PATH, dir, writer);
   ASSERT_GE(writer, 0);
   Send(writer, kQuietSource);
   close(writer);
