@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PELLIX_WIDE_MARKS 1
+#endif
 
 #include "common/number.h"
 #include "msgfilter/message_filter.h"
@@ -137,6 +141,33 @@ std::uint64_t CarriageReturnsOf(const unsigned char* block) {
   return found;
 }
 
+// The marks of the whole words [first, last), 64 bytes each.
+void MarkWords(std::uint64_t* marks, const unsigned char* bytes, std::size_t first, std::size_t last) {
+  for (std::size_t word = first; word < last; ++word) marks[word] = CarriageReturnsOf(bytes + word * kBitsPerWord);
+}
+
+#if defined(PELLIX_WIDE_MARKS)
+// The same in 32-byte steps, on processors that have them: the marks are
+// the loop's largest part after the records themselves.
+[[gnu::target("avx2")]] void MarkWordsWide(std::uint64_t* marks, const unsigned char* bytes, std::size_t first,
+                                           std::size_t last) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  for (std::size_t word = first; word < last; ++word) {
+    const unsigned char* block = bytes + word * kBitsPerWord;
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    auto low_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)));
+    auto high_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)));
+    marks[word] = low_mask | std::uint64_t{high_mask} << 32;
+  }
+}
+
+bool HaveWideMarks() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
 // Marks the CRs of the loaded bytes [from, stop) at once. Searching each
 // line for its CR ends at a branch that the line's length makes hard to
 // foresee, and the next line has to wait for it; the marks are found in a
@@ -146,9 +177,15 @@ void MarkCarriageReturns(std::vector<std::uint64_t>& marks, const unsigned char*
                          std::size_t stop) {
   std::size_t last = stop / kBitsPerWord;
   if (marks.size() <= last) marks.resize(last + 1);
-  for (std::size_t word = from / kBitsPerWord; word < last; ++word) {
-    marks[word] = CarriageReturnsOf(bytes + word * kBitsPerWord);
+#if defined(PELLIX_WIDE_MARKS)
+  if (HaveWideMarks()) {
+    MarkWordsWide(marks.data(), bytes, from / kBitsPerWord, last);
+  } else {
+    MarkWords(marks.data(), bytes, from / kBitsPerWord, last);
   }
+#else
+  MarkWords(marks.data(), bytes, from / kBitsPerWord, last);
+#endif
   std::uint64_t tail = 0;
   for (std::size_t at = last * kBitsPerWord; at < stop; ++at) {
     tail |= std::uint64_t{bytes[at] == '\r'} << (at % kBitsPerWord);
@@ -170,16 +207,26 @@ std::size_t NextMark(const std::vector<std::uint64_t>& marks, std::size_t from) 
 // data or only in a later load, and after a failure.
 void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
   const unsigned char* bytes = in.buffer.data();
-  MarkCarriageReturns(run.carriage_returns, bytes, in.next, in.stop);
+  const std::size_t stop = in.stop;
+  const std::size_t end = in.end;
+  MarkCarriageReturns(run.carriage_returns, bytes, in.next, stop);
+  std::size_t start = in.next;
+  // The next CR is searched from right after this one: an LF there is no
+  // CR, so the search need not wait for the test whether one follows. The
+  // positions stay local, so that the records' writes, which the compiler
+  // must assume may touch `in`, do not hold them up.
+  std::size_t search = start;
   while (!IoErrorPending()) {
-    std::size_t start = in.next;
-    std::size_t cr = NextMark(run.carriage_returns, start);
-    if (cr >= in.stop || cr + 1 >= in.end) return;
-    in.next = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
+    std::size_t cr = NextMark(run.carriage_returns, search);
+    if (cr >= stop || cr + 1 >= end) break;
+    std::size_t following = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
     std::size_t length = std::min<std::size_t>(cr - start, kReportLineCapacity);
     Classify(run, std::string_view(reinterpret_cast<const char*>(bytes + start), length),
              in.buffer.size() - start, out);
+    start = following;
+    search = cr + 1;
   }
+  in.next = start;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +48,28 @@ void SendEnd(TextFile& out);
 /// SendMessage with column 1 for a text of at most kMessageWidth bytes, of
 /// which `readable` bytes from its start may be read (past its end too):
 /// when they reach kMessageWidth the text is copied as one block of that size.
-void SendReportMessage(TextFile& out, std::uint16_t line_number, std::string_view text, std::size_t readable);
+/// Inline, as the filter sends one for nearly every line.
+inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::string_view text,
+                              std::size_t readable) {
+  // A copy of a constant size is a few moves with no test of the length;
+  // the bytes past the text are overwritten by the next record or never
+  // handed over, as only the record's own bytes are counted as written.
+  constexpr std::size_t kRecordRoom = 6 + kMessageWidth;
+  unsigned char* at = readable >= kMessageWidth && text.size() <= kMessageWidth ? WriteRoom(out, kRecordRoom) : nullptr;
+  if (!at) [[unlikely]] {
+    SendMessage(out, line_number, 1, text);
+    return;
+  }
+  at[0] = kMessageRecord;
+  at[1] = static_cast<unsigned char>(line_number & 0xFF);
+  at[2] = static_cast<unsigned char>(line_number >> 8);
+  at[3] = 1;  // the column
+  at[4] = 0;
+  std::memcpy(at + 5, text.data(), kMessageWidth);
+  at[5 + text.size()] = 0x00;
+  CommitWrite(out, 6 + text.size());
+  EndWrite(out);
+}
 
 /// The text without its leading blanks (byte 32 only).
 Text TrimLeading(const Text& text);
