@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FilterRun run;
   TextFile in, out;
   AssignText(in, Input().path);
-  SetTextBuffer(in, kFilterBuffer);
+  // Loads of a size that the input picks, small enough that lines cross
+  // them, as the program's own lines cross its 64 KB loads.
+  SetTextBuffer(in, size % 2 == 0 ? kFilterBuffer : 1 + size % 193);
   OpenTextRead(in);
   AssignText(out, Output().path);
   SetTextBuffer(out, kFilterBuffer);

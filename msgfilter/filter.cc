@@ -3,15 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define PELLIX_WIDE_MARKS 1
-#endif
-
 #include "common/number.h"
+#include "msgfilter/line_ends.h"
 #include "msgfilter/message_filter.h"
 
 namespace {
@@ -123,84 +116,6 @@ void FilterLine(FilterRun& run, TextFile& out) {
 
 namespace {
 
-constexpr std::size_t kBitsPerWord = 64;
-
-// The CRs among 64 bytes, bit i for byte i.
-std::uint64_t CarriageReturnsOf(const unsigned char* block) {
-  std::uint64_t found = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (int part = 0; part < 4; ++part) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-    found |= std::uint64_t{mask} << (16 * part);
-  }
-#else
-  for (std::size_t at = 0; at < kBitsPerWord; ++at) found |= std::uint64_t{block[at] == '\r'} << at;
-#endif
-  return found;
-}
-
-// The marks of the whole words [first, last), 64 bytes each.
-void MarkWords(std::uint64_t* marks, const unsigned char* bytes, std::size_t first, std::size_t last) {
-  for (std::size_t word = first; word < last; ++word) marks[word] = CarriageReturnsOf(bytes + word * kBitsPerWord);
-}
-
-#if defined(PELLIX_WIDE_MARKS)
-// The same in 32-byte steps, on processors that have them: the marks are
-// the loop's largest part after the records themselves.
-[[gnu::target("avx2")]] void MarkWordsWide(std::uint64_t* marks, const unsigned char* bytes, std::size_t first,
-                                           std::size_t last) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  for (std::size_t word = first; word < last; ++word) {
-    const unsigned char* block = bytes + word * kBitsPerWord;
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-    auto low_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)));
-    auto high_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)));
-    marks[word] = low_mask | std::uint64_t{high_mask} << 32;
-  }
-}
-
-bool HaveWideMarks() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
-#endif
-
-// Marks the CRs of the loaded bytes [from, stop) at once. Searching each
-// line for its CR ends at a branch that the line's length makes hard to
-// foresee, and the next line has to wait for it; the marks are found in a
-// loop without such a branch. The end of the data is marked as a CR too, so
-// that a search for the next mark always stops.
-void MarkCarriageReturns(std::vector<std::uint64_t>& marks, const unsigned char* bytes, std::size_t from,
-                         std::size_t stop) {
-  std::size_t last = stop / kBitsPerWord;
-  if (marks.size() <= last) marks.resize(last + 1);
-#if defined(PELLIX_WIDE_MARKS)
-  if (HaveWideMarks()) {
-    MarkWordsWide(marks.data(), bytes, from / kBitsPerWord, last);
-  } else {
-    MarkWords(marks.data(), bytes, from / kBitsPerWord, last);
-  }
-#else
-  MarkWords(marks.data(), bytes, from / kBitsPerWord, last);
-#endif
-  std::uint64_t tail = 0;
-  for (std::size_t at = last * kBitsPerWord; at < stop; ++at) {
-    tail |= std::uint64_t{bytes[at] == '\r'} << (at % kBitsPerWord);
-  }
-  marks[last] = tail | std::uint64_t{1} << (stop % kBitsPerWord);
-}
-
-// The first mark at or after `from`.
-std::size_t NextMark(const std::vector<std::uint64_t>& marks, std::size_t from) {
-  std::size_t word = from / kBitsPerWord;
-  std::uint64_t bits = marks[word] & (~std::uint64_t{0} << (from % kBitsPerWord));
-  while (bits == 0) bits = marks[++word];
-  return word * kBitsPerWord + static_cast<std::size_t>(std::countr_zero(bits));
-}
-
 // Classifies, where they lie in the buffer, the lines whose CR and the byte
 // after it are loaded, each consumed as ReadTextLine would (the part past
 // the capacity skipped). Stops before a line that ends at the end of the
@@ -209,22 +124,20 @@ void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
   const unsigned char* bytes = in.buffer.data();
   const std::size_t stop = in.stop;
   const std::size_t end = in.end;
-  MarkCarriageReturns(run.carriage_returns, bytes, in.next, stop);
+  ListLineEnds(run.line_ends, bytes, in.next, stop);
+  const std::uint32_t* ends = run.line_ends.data();
+  // The position stays local, so that the records' writes, which the
+  // compiler must assume may touch `in`, do not hold it up.
   std::size_t start = in.next;
-  // The next CR is searched from right after this one: an LF there is no
-  // CR, so the search need not wait for the test whether one follows. The
-  // positions stay local, so that the records' writes, which the compiler
-  // must assume may touch `in`, do not hold them up.
-  std::size_t search = start;
-  while (!IoErrorPending()) {
-    std::size_t cr = NextMark(run.carriage_returns, search);
+  // The list ends with `stop`, which ends the loop.
+  for (std::size_t line = 0; !IoErrorPending(); ++line) {
+    std::size_t cr = ends[line];
     if (cr >= stop || cr + 1 >= end) break;
     std::size_t following = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
     std::size_t length = std::min<std::size_t>(cr - start, kReportLineCapacity);
     Classify(run, std::string_view(reinterpret_cast<const char*>(bytes + start), length),
              in.buffer.size() - start, out);
     start = following;
-    search = cr + 1;
   }
   in.next = start;
 }

@@ -33,8 +33,8 @@ struct FilterRun {
   Text line;                      // the input line being classified, capacity 255
   std::uint16_t line_number = 0;  // parsed from the front of a message line
   std::uint16_t parse_status = 0; // 0 when that parse succeeded
-  // The CRs of the loaded input bytes, a bit for each byte (64 to a word).
-  std::vector<std::uint64_t> carriage_returns;
+  // Where the lines of the loaded input bytes end.
+  std::vector<std::uint32_t> line_ends;
 };
 
 /// Each writer puts its whole record out as one write, then ends the group

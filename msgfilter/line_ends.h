@@ -1,0 +1,19 @@
+// Where the lines of a loaded block end, found for the whole block at once.
+// Searching each line for its CR ends at a branch that the line's length
+// makes hard to foresee, and the next line has to wait for it; the list is
+// made in loops without such a branch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+/// The positions of the CRs among bytes [from, stop) of a block shorter than
+/// 4 GB (a load), in order, followed by `stop` itself, so that every line has an end in the list. Returns how
+/// many positions there are; `ends` may be longer.
+std::size_t ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+                         std::size_t stop);
+/// The same without the 32-byte steps that ListLineEnds takes where the
+/// processor has them.
+std::size_t ListLineEndsNarrow(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+                               std::size_t stop);
