@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,30 @@
 #include "common/text.h"
 
 inline constexpr std::size_t kDefaultTextBuffer = 128;
+
+// Text buffers start on a memory page: the system copies a file's pages into
+// a buffer several times faster when the buffer has the same place within
+// a page as the bytes have in the file (a load starts at a multiple of the
+// buffer's size), and wherever the allocator happens to put it otherwise.
+inline constexpr std::size_t kTextBufferAlignment = 4096;
+
+template <class T>
+struct PageAlignedAllocator {
+  using value_type = T;
+  PageAlignedAllocator() = default;
+  template <class U>
+  PageAlignedAllocator(const PageAlignedAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{kTextBufferAlignment}));
+  }
+  void deallocate(T* block, std::size_t) { ::operator delete(block, std::align_val_t{kTextBufferAlignment}); }
+  template <class U>
+  bool operator==(const PageAlignedAllocator<U>&) const {
+    return true;
+  }
+};
+
+using TextBuffer = std::vector<unsigned char, PageAlignedAllocator<unsigned char>>;
 
 enum class TextMode { kClosed, kReading, kWriting };
 
@@ -29,7 +54,7 @@ struct TextFile {
   bool standard = false;           // a standard channel: never closed at system level
   bool flush_after_write = false;  // a terminal: pass bytes on at every end of writes
   bool character_device = false;
-  std::vector<unsigned char> buffer = std::vector<unsigned char>(kDefaultTextBuffer);
+  TextBuffer buffer = TextBuffer(kDefaultTextBuffer);
   std::size_t next = 0;  // reading: next unread byte; writing: bytes buffered
   std::size_t end = 0;   // reading: end of the valid bytes
   std::size_t stop = 0;  // reading: the first byte 26 in the buffer, else `end`

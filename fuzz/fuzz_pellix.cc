@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextFile in, out;
   AssignText(in, Input().path);
   // Loads of a size that the input picks, small enough that lines cross
-  // them, as the program's own lines cross its 64 KB loads.
+  // them, as the program's own lines cross its larger ones.
   SetTextBuffer(in, size % 2 == 0 ? kFilterBuffer : 1 + size % 193);
   OpenTextRead(in);
   AssignText(out, Output().path);

@@ -19,7 +19,7 @@
 inline constexpr int kReportLineCapacity = 255;
 // The stream can be long; large buffers save system calls on both sides
 // (a terminal still gets every record at once).
-inline constexpr std::size_t kFilterBuffer = 65536;
+inline constexpr std::size_t kFilterBuffer = 128 * 1024;
 // A report line's message starts in column 10; the text is taken from
 // column 9 (the separating blank, trimmed away) for at most 132 columns.
 inline constexpr int kMessageColumn = 9;

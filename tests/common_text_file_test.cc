@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +119,17 @@ TEST(TextFileRead, ReopeningStartsAgainAtTheFirstByte) {
   ReadTextLine(file, line, 160);
   EXPECT_EQ(line.View(), "one");
   CloseText(file);
+}
+
+// A buffer off a page boundary makes the system's copy of file pages into
+// it several times slower.
+TEST(TextFileRead, BuffersStartOnAPage) {
+  TextFile file;
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.buffer.data()) % kTextBufferAlignment, 0u);
+  for (std::size_t size : {1, 128, 4097, 65536, 200000}) {
+    SetTextBuffer(file, size);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.buffer.data()) % kTextBufferAlignment, 0u) << size;
+  }
 }
 
 TEST(TextFileRead, MissingFileAndDirectoryFailToOpen) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "msgfilter/message_filter.h"
 #include "test_support.h"
 
 namespace {
@@ -67,13 +68,15 @@ TEST(Pellix, InputLinesAndTheirRecords) {
 TEST(Pellix, StreamLongerThanBothBuffers) {
   std::string input = "Movrel help compiler\r\n\r\nFile big.txt\r\n";
   std::string stream = kHandshake + NewFile("big.txt");
-  for (int line = 1; line <= 2000; ++line) {
+  for (int line = 1; line <= 6000; ++line) {
     std::string number = std::to_string(line);
     std::string message = "Message number " + number;
     input += number + std::string(9 - number.size(), ' ') + message + " \"source line " + number + "\".\r\n";
     std::string bytes{static_cast<char>(line & 0xFF), static_cast<char>(line >> 8)};
     stream += "\x01" + bytes + FromHex("01 00") + message + " \"source line " + number + "\"." + std::string(1, '\0');
   }
+  ASSERT_GT(input.size(), 2 * kFilterBuffer);
+  ASSERT_GT(stream.size(), 2 * kFilterBuffer);
   testing_support::ProgramResult result = RunProgram({Pellix_PATH}, input);
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_EQ(result.output.size(), stream.size() + 1);
