@@ -87,10 +87,6 @@ bool HaveWideSearch() {
 }
 #endif
 
-}  // namespace
-
-namespace {
-
 using WordSearch = std::size_t (*)(std::uint32_t*, std::size_t, const unsigned char*, std::size_t, std::size_t,
                                    std::size_t);
 
