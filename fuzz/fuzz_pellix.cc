@@ -59,12 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FilterRun run;
   TextFile in, out;
   AssignText(in, Input().path);
-  // Loads of a size that the input picks, small enough that lines cross
-  // them, as the program's own lines cross its larger ones.
-  SetTextBuffer(in, size % 2 == 0 ? kFilterBuffer : 1 + size % 193);
+  // Buffers of a size that the input picks, small enough that lines cross
+  // loads and records cross hand-overs, as they cross the program's larger
+  // ones (which no fuzz input would fill).
+  SetTextBuffer(in, size % 2 == 0 ? 4096 : 1 + size % 193);
   OpenTextRead(in);
   AssignText(out, Output().path);
-  SetTextBuffer(out, kFilterBuffer);
+  SetTextBuffer(out, size % 3 == 0 ? 4096 : 139 + size % 500);
   OpenTextWrite(out);
   fuzz_support::Expect(TakeIoError() == 0, "the streams did not open");
   RunFilter(run, in, out);
