@@ -21,10 +21,12 @@
 
 inline constexpr std::size_t kDefaultTextBuffer = 128;
 
-// Text buffers start on a memory page: the system copies a file's pages into
-// a buffer several times faster when the buffer has the same place within
-// a page as the bytes have in the file (a load starts at a multiple of the
-// buffer's size), and wherever the allocator happens to put it otherwise.
+// Text buffers of a page or more start on a memory page: the system copies
+// a file's pages into a buffer several times faster when the buffer has the
+// same place within a page as the bytes have in the file (a load starts at
+// a multiple of the buffer's size) than wherever the allocator happens to
+// put it. Smaller buffers are left where it puts them, as a page each would
+// be mostly unused.
 inline constexpr std::size_t kTextBufferAlignment = 4096;
 
 template <class T>
@@ -33,10 +35,18 @@ struct PageAlignedAllocator {
   PageAlignedAllocator() = default;
   template <class U>
   PageAlignedAllocator(const PageAlignedAllocator<U>&) {}
+  static bool OnAPage(std::size_t count) { return count * sizeof(T) >= kTextBufferAlignment; }
   T* allocate(std::size_t count) {
+    if (!OnAPage(count)) return static_cast<T*>(::operator new(count * sizeof(T)));
     return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{kTextBufferAlignment}));
   }
-  void deallocate(T* block, std::size_t) { ::operator delete(block, std::align_val_t{kTextBufferAlignment}); }
+  void deallocate(T* block, std::size_t count) {
+    if (!OnAPage(count)) {
+      ::operator delete(block);
+      return;
+    }
+    ::operator delete(block, std::align_val_t{kTextBufferAlignment});
+  }
   template <class U>
   bool operator==(const PageAlignedAllocator<U>&) const {
     return true;

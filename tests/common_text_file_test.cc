@@ -123,10 +123,9 @@ TEST(TextFileRead, ReopeningStartsAgainAtTheFirstByte) {
 
 // A buffer off a page boundary makes the system's copy of file pages into
 // it several times slower.
-TEST(TextFileRead, BuffersStartOnAPage) {
+TEST(TextFileRead, BuffersOfAPageOrMoreStartOnAPage) {
   TextFile file;
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.buffer.data()) % kTextBufferAlignment, 0u);
-  for (std::size_t size : {1, 128, 4097, 65536, 200000}) {
+  for (std::size_t size : {4096, 4097, 65536, 200000}) {
     SetTextBuffer(file, size);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.buffer.data()) % kTextBufferAlignment, 0u) << size;
   }
