@@ -9,8 +9,9 @@
 #include <vector>
 
 /// The positions of the CRs among bytes [from, stop) of a block shorter than
-/// 4 GB (a load), in order, followed by `stop` itself, so that every line has an end in the list. Returns how
-/// many positions there are; `ends` may be longer.
+/// 4 GB (a load), in order, followed by `stop` itself, so that every line
+/// has an end in the list. Returns how many positions there are; `ends` may
+/// be longer.
 std::size_t ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
                          std::size_t stop);
 /// The same without the 32-byte steps that ListLineEnds takes where the
