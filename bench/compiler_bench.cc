@@ -131,7 +131,9 @@ void BM_EncodeTopics(benchmark::State& state) {
     WriteFileHead(*run);
     WriteTables(*run);
     run->topics_written = 0;
-    EncodeTopics(*run);
+    StartTopicPass(*run);
+    while (EncodeNextTopic(*run)) WriteTopic(*run);
+    FixContextTable(*run);
     CloseBinaryFile(run->output);
     CheckIo();
     OpenTextRead(run->source);

@@ -63,6 +63,21 @@ void HandOver(BinaryFile& file) {
   if (count) WriteAtOnce(file, file.buffer.data(), count);
 }
 
+// A sink without a system file: bytes are placed at the position (or only
+// counted), as a write at that offset would place them.
+void WriteWithoutFile(BinaryFile& file, const unsigned char* data, std::size_t count) {
+  if (file.sink == BinarySink::kMemory) {
+    std::size_t at = static_cast<std::size_t>(file.base);
+    if (file.memory.size() < at + count) file.memory.resize(at + count);
+    std::memcpy(file.memory.data() + at, data, count);
+  }
+  file.base += static_cast<std::int64_t>(count);
+}
+
+bool HasSystemFile(const BinaryFile& file) {
+  return file.sink == BinarySink::kFile;
+}
+
 }  // namespace
 
 void AssignBinary(BinaryFile& file, std::string name) {
@@ -73,6 +88,11 @@ void CreateBinaryFile(BinaryFile& file) {
   if (file.open) CloseBinaryFile(file);
   file.buffered = 0;
   file.base = 0;
+  if (!HasSystemFile(file)) {
+    file.memory.clear();
+    file.open = true;
+    return;
+  }
   if (file.name.empty()) {
     file.fd = 1;
     file.standard = true;
@@ -100,6 +120,10 @@ void WriteBlock(BinaryFile& file, const void* bytes, std::size_t count) {
   }
   if (count == 0) return;
   const unsigned char* data = static_cast<const unsigned char*>(bytes);
+  if (!HasSystemFile(file)) {
+    WriteWithoutFile(file, data, count);
+    return;
+  }
   if (file.buffered + count > file.buffer.size()) HandOver(file);
   if (count >= file.buffer.size()) {
     WriteAtOnce(file, data, count);
@@ -124,7 +148,7 @@ void SeekFile(BinaryFile& file, std::int64_t position) {
     return;
   }
   HandOver(file);
-  if (lseek(file.fd, position, SEEK_SET) < 0) {
+  if (HasSystemFile(file) && lseek(file.fd, position, SEEK_SET) < 0) {
     SetIoError(IoCodeFromErrno(errno));
     return;
   }
@@ -134,6 +158,12 @@ void SeekFile(BinaryFile& file, std::int64_t position) {
 void TruncateBinaryFile(BinaryFile& file) {
   if (!file.open) return;
   HandOver(file);
+  if (!HasSystemFile(file)) {
+    if (file.sink == BinarySink::kMemory && file.memory.size() > static_cast<std::size_t>(file.base)) {
+      file.memory.resize(static_cast<std::size_t>(file.base));
+    }
+    return;
+  }
   if (ftruncate(file.fd, file.base) < 0) SetIoError(IoCodeFromErrno(errno));
 }
 
@@ -143,6 +173,10 @@ void FlushBinaryFile(BinaryFile& file) {
 
 void CloseBinaryFile(BinaryFile& file) {
   if (!file.open) return;
+  if (!HasSystemFile(file)) {
+    file.open = false;
+    return;
+  }
   HandOver(file);
   Unregister(file);
   if (!file.standard && close(file.fd) < 0) SetIoError(IoCodeFromErrno(errno));

@@ -5,6 +5,10 @@
 // stop, interrupt), so the file on disk always holds what writing each block
 // at once would have left. FlushBinaryFile lets a caller make a pending
 // failure show where unbuffered writes would have shown it.
+//
+// The same operations can also keep the bytes in memory, or keep nothing but
+// the position: a caller that only wants the compiler's reports writes no
+// file, and every position and limit still comes out as with a file.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +16,11 @@
 #include <string>
 #include <vector>
 
+enum class BinarySink { kFile, kMemory, kNothing };
+
 struct BinaryFile {
+  BinarySink sink = BinarySink::kFile;  // chosen before CreateBinaryFile
+  std::vector<unsigned char> memory;     // kMemory: the file's bytes
   std::string name;
   int fd = -1;
   bool open = false;
@@ -24,7 +32,8 @@ struct BinaryFile {
 
 void AssignBinary(BinaryFile& file, std::string name);
 /// Creates the file or empties an existing one; the empty name means
-/// standard output. Failure goes to the I/O error code.
+/// standard output. Failure goes to the I/O error code. A memory or empty
+/// sink opens without touching any file and never fails.
 void CreateBinaryFile(BinaryFile& file);
 void WriteBlock(BinaryFile& file, const void* bytes, std::size_t count);
 std::int64_t FilePosition(BinaryFile& file);

@@ -30,6 +30,21 @@ void NoteDevice(TextFile& file) {
   file.flush_after_write = isatty(file.fd) == 1;
 }
 
+void NoteEndOfData(TextFile& file) {
+  const void* eod = std::memchr(file.buffer.data(), kEndOfData, file.end);
+  file.stop = eod ? static_cast<std::size_t>(static_cast<const unsigned char*>(eod) - file.buffer.data()) : file.end;
+}
+
+// What one read of a file holding the same bytes would load.
+bool LoadFromMemory(TextFile& file) {
+  std::size_t count = std::min(file.buffer.size(), file.memory.size() - file.memory_read);
+  std::memcpy(file.buffer.data(), file.memory.data() + file.memory_read, count);
+  file.memory_read += count;
+  file.end = count;
+  NoteEndOfData(file);
+  return count > 0;
+}
+
 // One system read; false at the end of the data or on a failure. The end
 // of the data within the load is found once here, so that a line is
 // scanned for its CR only.
@@ -37,6 +52,7 @@ bool Refill(TextFile& file) {
   file.next = 0;
   file.end = 0;
   file.stop = 0;
+  if (file.in_memory) return LoadFromMemory(file);
   if (file.fd < 0) return false;
   ssize_t got;
   do {
@@ -47,8 +63,7 @@ bool Refill(TextFile& file) {
     return false;
   }
   file.end = static_cast<std::size_t>(got);
-  const void* eod = std::memchr(file.buffer.data(), kEndOfData, file.end);
-  file.stop = eod ? static_cast<std::size_t>(static_cast<const unsigned char*>(eod) - file.buffer.data()) : file.end;
+  NoteEndOfData(file);
   return got > 0;
 }
 
@@ -141,8 +156,16 @@ int OpenByName(const TextFile& file, int flags) {
 void AssignText(TextFile& file, std::string name) {
   file.name = std::move(name);
   file.mode = TextMode::kClosed;
+  file.in_memory = false;
+  file.memory = {};
   file.buffer.assign(kDefaultTextBuffer, 0);
   EmptyBuffer(file);
+}
+
+void AssignTextBytes(TextFile& file, std::string name, std::string_view bytes) {
+  AssignText(file, std::move(name));
+  file.in_memory = true;
+  file.memory = bytes;
 }
 
 void SetTextBuffer(TextFile& file, std::size_t size) {
@@ -151,6 +174,12 @@ void SetTextBuffer(TextFile& file, std::size_t size) {
 }
 
 void OpenTextRead(TextFile& file) {
+  if (file.in_memory) {
+    file.mode = TextMode::kReading;
+    file.memory_read = 0;
+    EmptyBuffer(file);
+    return;
+  }
   if (file.mode == TextMode::kReading && !file.standard) {
     // Starting again: the same open file, from its first byte.
     EmptyBuffer(file);

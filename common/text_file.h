@@ -4,7 +4,8 @@
 // the next buffer load); a lone LF stays in the text; byte 26 ends the data
 // and is never passed; a line longer than the capacity keeps its first bytes
 // and the rest of it is skipped. The empty name stands for standard input
-// (reading) or standard output (writing).
+// (reading) or standard output (writing). A file set up over bytes in memory
+// reads them through the same buffer, loads and rules as a file on disk.
 #pragma once
 
 #include <atomic>
@@ -65,6 +66,11 @@ struct TextFile {
   bool flush_after_write = false;  // a terminal: pass bytes on at every end of writes
   bool character_device = false;
   TextBuffer buffer = TextBuffer(kDefaultTextBuffer);
+  // Reading bytes in memory instead of a system file: they are loaded into
+  // the buffer as a read would load them, so no rule sees a difference.
+  bool in_memory = false;
+  std::string_view memory;
+  std::size_t memory_read = 0;  // bytes of `memory` loaded so far
   std::size_t next = 0;  // reading: next unread byte; writing: bytes buffered
   std::size_t end = 0;   // reading: end of the valid bytes
   std::size_t stop = 0;  // reading: the first byte 26 in the buffer, else `end`
@@ -72,6 +78,9 @@ struct TextFile {
 
 /// Sets the file up with a name: closed, with the default buffer.
 void AssignText(TextFile& file, std::string name);
+/// Sets the file up to read `bytes` (kept by the caller until the file is
+/// closed): closed, with the default buffer; OpenTextRead starts it.
+void AssignTextBytes(TextFile& file, std::string name, std::string_view bytes);
 /// Buffer of `size` bytes from now on; anything buffered is discarded.
 void SetTextBuffer(TextFile& file, std::size_t size);
 

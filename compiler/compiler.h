@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "common/runtime.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "compiler/compile.h"
 
 inline constexpr int kLineCapacity = 160;
 inline constexpr std::size_t kSourceBuffer = 32768;
@@ -48,10 +50,17 @@ struct CompilerRun {
   // Driver.
   CommandLine command_line;
   std::string source_name;  // the whole first argument
+  std::optional<std::string_view> source_bytes;  // the source itself, instead of the named file
   TextFile source;
   Text line;                       // the current line, capacity 160
   std::uint16_t line_counter = 0;  // counts modulo 65536
-  BinaryFile output;
+  BinaryFile output;  // its sink chosen before the run: a file, memory or nothing
+  // Where the banner, the file line and the report lines go: standard
+  // output, or (collect_reports) the bytes and records below.
+  bool collect_reports = false;
+  std::string printed;
+  std::vector<ReportRecord> reports;
+  std::string report_line;  // the report line being put together
 
   // Pre-scan results.
   std::vector<std::int16_t> labels;   // the context-label table: topic number = position
@@ -83,13 +92,15 @@ struct CompilerRun {
   bool topic_full = false;             // a line no longer fitted: the rest is left out
   std::vector<std::string_view> line_reports;  // held until the line is kept
   std::size_t topics_written = 0;      // the next topic's number
+  bool in_topic = false;               // the second pass is inside a topic
+  bool pass_ended = false;             // the second pass met its end line or the end of the data
 };
 
 /// Runs the whole compiler on `command_line` and ends the program.
 [[noreturn]] void RunCompiler(CompilerRun& run);
-/// Everything RunCompiler does before the program ends: banner, open phase,
-/// both passes, files closed. Returns unless a fatal error or a run-time
-/// error stop ends the program first.
+/// The whole compilation in order: banner, open phase, pre-scan, head and
+/// tables, every topic, the context table, files closed. Returns after a
+/// fatal error too; only a run-time error stop ends the program.
 void CompileSource(CompilerRun& run);
 
 /// Reads the next source line into the current line and counts it. Inline:
@@ -104,9 +115,9 @@ void Report(CompilerRun& run, std::string_view message);
 /// Places `text` in the current line (cut to its capacity).
 void SetCurrentLine(CompilerRun& run, std::string_view text);
 
-/// Opens the source and creates the help file; ends the program (exit 0,
-/// after a report) when either fails.
-void OpenFiles(CompilerRun& run);
+/// Opens the source and creates the help file; false, after a fatal report,
+/// when either fails.
+bool OpenFiles(CompilerRun& run);
 
 /// The topic number of the first topic with `label`, or -1.
 int FindLabel(const CompilerRun& run, std::int16_t label);

@@ -4,6 +4,7 @@
 #include "common/number.h"
 #include "common/runtime.h"
 #include "compiler/compiler.h"
+#include "compiler/encoder.h"
 #include "compiler/layout.h"
 #include "compiler/prescan.h"
 
@@ -11,10 +12,61 @@ namespace {
 
 constexpr std::string_view kBanner = "Movrel help compiler";
 
-void WriteLineAndCheck(std::string_view text) {
+// A line without a line number: the banner, the empty line, the file line.
+void PrintLine(CompilerRun& run, std::string_view text) {
+  if (run.collect_reports) {
+    run.printed.append(text);
+    run.printed.append("\r\n");
+    return;
+  }
   TextFile& out = StandardOutput();
   WriteText(out, text);
   EndTextLine(out);
+  CheckIo();
+}
+
+// A help file created over the source itself would destroy it. A source in
+// memory stands for the file of its name, where there is one.
+bool NamesTheSource(const CompilerRun& run, const std::string& name) {
+  struct stat target, source;
+  if (stat(name.c_str(), &target) != 0) return false;
+  bool found = run.source.fd >= 0 ? fstat(run.source.fd, &source) == 0
+                                  : stat(run.source_name.c_str(), &source) == 0;
+  return found && target.st_dev == source.st_dev && target.st_ino == source.st_ino;
+}
+
+void OpenSource(CompilerRun& run) {
+  if (run.source_bytes) {
+    AssignTextBytes(run.source, run.source_name, *run.source_bytes);
+  } else {
+    AssignText(run.source, run.source_name);
+  }
+  SetTextBuffer(run.source, kSourceBuffer);
+  OpenTextRead(run.source);
+}
+
+// Both passes over the open source, in order; a fatal report ends them
+// where it stands.
+void CompileOpenSource(CompilerRun& run) {
+  if (!PreScan(run)) {
+    SetCurrentLine(run, "");
+    Report(run, "Fatal Error: Index Table was not found");
+    return;
+  }
+  if (!WithinHelpFileLimits(run)) return;
+  WriteFileHead(run);
+  WriteTables(run);
+  StartTopicPass(run);
+  while (EncodeNextTopic(run)) {
+    if (!WriteTopic(run)) return;
+  }
+  FixContextTable(run);
+}
+
+void CloseFiles(CompilerRun& run) {
+  CloseBinaryFile(run.output);
+  CheckIo();
+  CloseText(run.source);
   CheckIo();
 }
 
@@ -26,14 +78,18 @@ void WriteLineAndCheck(std::string_view text) {
   EndProgram(0);
 }
 
-// A help file created over the source itself would destroy it.
-bool NamesTheSource(const CompilerRun& run, const std::string& name) {
-  struct stat target, source;
-  return stat(name.c_str(), &target) == 0 && fstat(run.source.fd, &source) == 0 &&
-         target.st_dev == source.st_dev && target.st_ino == source.st_ino;
-}
-
 }  // namespace
+
+void AppendReportLine(std::string& out, std::uint16_t line, std::string_view message, std::string_view quoted) {
+  Text number = FormatDecimal(line);
+  out.append(number.View());
+  out.append(8 - number.length, ' ');
+  out.append(" ");
+  out.append(message);
+  out.append(" \"");
+  out.append(quoted);
+  out.append("\".\r\n");
+}
 
 void SetCurrentLine(CompilerRun& run, std::string_view text) {
   StoreText(run.line, kLineCapacity, text);
@@ -44,41 +100,38 @@ void Report(CompilerRun& run, std::string_view message) {
   // stop the run before this report, as writing them at once would have.
   FlushBinaryFile(run.output);
   CheckIo();
-  Text number = FormatDecimal(run.line_counter);
+  if (run.collect_reports) {
+    AppendReportLine(run.printed, run.line_counter, message, run.line.View());
+    run.reports.push_back({run.line_counter, std::string(message), run.line.ToString()});
+    return;
+  }
+  run.report_line.clear();
+  AppendReportLine(run.report_line, run.line_counter, message, run.line.View());
   TextFile& out = StandardOutput();
-  WriteText(out, number.View());
-  WriteText(out, std::string_view("        ", 8 - number.length));
-  WriteText(out, " ");
-  WriteText(out, message);
-  WriteText(out, " \"");
-  WriteText(out, run.line.View());
-  WriteText(out, "\".");
-  EndTextLine(out);
+  WriteText(out, run.report_line);
+  EndWrite(out);
   CheckIo();
 }
 
-void OpenFiles(CompilerRun& run) {
+bool OpenFiles(CompilerRun& run) {
   if (ArgCount(run.command_line) == 0) {
     Report(run, "Input file was not specified");
-    Finish();
+    return false;
   }
   run.source_name = ArgText(run.command_line, 1);
   SetCurrentLine(run, run.source_name);
-  WriteText(StandardOutput(), "File ");
-  WriteLineAndCheck(run.line.View());
+  PrintLine(run, JoinText("File ", run.line.View()).View());
 
-  AssignText(run.source, run.source_name);
-  SetTextBuffer(run.source, kSourceBuffer);
-  OpenTextRead(run.source);
+  OpenSource(run);
   if (TakeIoError() != 0) {
     Report(run, "Fatal Error: Cannot find input file");
-    Finish();
+    return false;
   }
 
   ReadLine(run);
   if (!EqualsUpper(SubText(run.line.View(), 1, 8).View(), "%OUTFILE")) {
     Report(run, "Fatal Error: Cannot find output file name");
-    Finish();
+    return false;
   }
   SetCurrentLine(run, SubText(run.line.View(), 10, kMaxTextLength).View());
 
@@ -91,26 +144,19 @@ void OpenFiles(CompilerRun& run) {
   }
   if (refused) {
     Report(run, "Fatal Error: Cannot open output file");
-    Finish();
+    return false;
   }
   Report(run, "Successfully opened output file");
+  if (run.collect_reports) run.reports.back().opened_output = true;
+  return true;
 }
 
 void CompileSource(CompilerRun& run) {
-  WriteLineAndCheck(kBanner);
-  WriteLineAndCheck("");
+  PrintLine(run, kBanner);
+  PrintLine(run, "");
   run.line_counter = 0;
-  OpenFiles(run);
-  if (PreScan(run)) {
-    WriteHelpFile(run);
-  } else {
-    SetCurrentLine(run, "");
-    Report(run, "Fatal Error: Index Table was not found");
-  }
-  CloseBinaryFile(run.output);
-  CheckIo();
-  CloseText(run.source);
-  CheckIo();
+  if (OpenFiles(run)) CompileOpenSource(run);
+  CloseFiles(run);
 }
 
 void RunCompiler(CompilerRun& run) {

@@ -5,7 +5,6 @@
 
 #include "common/number.h"
 #include "common/runtime.h"
-#include "compiler/layout.h"
 #include "helpfile/format.h"
 
 namespace {
@@ -322,32 +321,43 @@ void EncodeTopicLine(CompilerRun& run) {
   run.line_reports.clear();
 }
 
-bool CloseTopic(CompilerRun& run) {
+void EndTopicCodes(CompilerRun& run) {
   for (unsigned char code : kEndOfTopic) PutCode(run, code);
-  // Both passes find the same label lines, so every topic has its place in
-  // the context table; the test only keeps the table's bounds.
-  bool written = run.topics_written + 1 >= run.positions.size() || WriteTopic(run);
-  StartTopic(run);
-  return written;
 }
 
-void EncodeTopics(CompilerRun& run) {
+void StartTopicPass(CompilerRun& run) {
   PrepareEncoder(run);
   StartTopic(run);
-  bool in_topic = false;
-  while (true) {
+  run.in_topic = false;
+  run.pass_ended = false;
+}
+
+bool EncodeNextTopic(CompilerRun& run) {
+  StartTopic(run);
+  while (!run.pass_ended) {
     bool at_end = EndOfText(run.source);
     CheckIo();
-    if (at_end) break;  // as at the end line, which the pre-scan reported missing
+    if (at_end) {  // as at the end line, which the pre-scan reported missing
+      run.pass_ended = true;
+      break;
+    }
     ReadLine(run);
+    // Any command line ends the open topic; a label line opens the next.
+    bool closes_topic = false;
     if (!run.line.Empty() && run.line.At(1) == '%') {
-      if (in_topic && !CloseTopic(run)) return;
-      in_topic = IsLabelLine(run.line);
-    } else if (in_topic) {
+      closes_topic = run.in_topic;
+      run.in_topic = IsLabelLine(run.line);
+    } else if (run.in_topic) {
       EncodeTopicLine(run);
     }
-    if (EndsPass(run.line)) break;
+    run.pass_ended = EndsPass(run.line);
+    if (closes_topic) {
+      EndTopicCodes(run);
+      return true;
+    }
   }
-  if (in_topic && !CloseTopic(run)) return;
-  FixContextTable(run);
+  if (!run.in_topic) return false;
+  run.in_topic = false;
+  EndTopicCodes(run);
+  return true;
 }

@@ -1,14 +1,20 @@
 // Pass 2: reads the source again and turns every topic's lines into 4-bit
 // codes (table characters, literals, runs, line ends) and its cross
-// references into a list of topic numbers, then has the topic written.
+// references into a list of topic numbers, one topic at a time for the
+// driver to write.
 #pragma once
 
 #include <cstdint>
 
 #include "compiler/compiler.h"
 
-/// The whole pass, from the rewound source to the filled context table.
-void EncodeTopics(CompilerRun& run);
+/// Readies the pass over the rewound source: the code lookup built, no
+/// topic open.
+void StartTopicPass(CompilerRun& run);
+/// Reads on to the end of the next topic: true with its codes (end of topic
+/// included) and keywords in the run, for WriteTopic; false once the pass
+/// has met its end line or the end of the data.
+bool EncodeNextTopic(CompilerRun& run);
 
 /// Builds the byte -> code lookup from the compression table; EncodeChar
 /// relies on it.
@@ -26,6 +32,5 @@ void AddKeyword(CompilerRun& run, std::int16_t label);
 /// that would not leave room for the end of the topic is left out, and with
 /// it the rest of the topic.
 void EncodeTopicLine(CompilerRun& run);
-/// Ends the topic's stream, has it written and starts an empty one. False
-/// when the help file has grown too large to go on.
-bool CloseTopic(CompilerRun& run);
+/// Appends the end of the topic to its stream.
+void EndTopicCodes(CompilerRun& run);

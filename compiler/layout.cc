@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/runtime.h"
-#include "compiler/encoder.h"
 #include "helpfile/format.h"
 
 namespace {
@@ -40,22 +39,6 @@ std::int64_t Position(CompilerRun& run) {
 void Seek(CompilerRun& run, std::int64_t position) {
   SeekFile(run.output, position);
   CheckIo();
-}
-
-// The limits of the help file's fields are checked before anything is
-// written, so a refused source leaves an empty help file behind.
-bool RefusedBeforeWriting(CompilerRun& run) {
-  std::string_view refusal;
-  if (run.labels.size() > kMaxTopics) {
-    refusal = "Fatal Error: Too many topics";
-  } else if (IndexBodySize(run) > kMaxIndexBody) {
-    refusal = "Fatal Error: Index Table too large";
-  } else {
-    return false;
-  }
-  SetCurrentLine(run, "");
-  Report(run, refusal);
-  return true;
 }
 
 void WriteContextRecord(CompilerRun& run) {
@@ -120,6 +103,20 @@ void RefuseTooLarge(CompilerRun& run) {
 
 }  // namespace
 
+bool WithinHelpFileLimits(CompilerRun& run) {
+  std::string_view refusal;
+  if (run.labels.size() > kMaxTopics) {
+    refusal = "Fatal Error: Too many topics";
+  } else if (IndexBodySize(run) > kMaxIndexBody) {
+    refusal = "Fatal Error: Index Table too large";
+  } else {
+    return true;
+  }
+  SetCurrentLine(run, "");
+  Report(run, refusal);
+  return false;
+}
+
 FrontCode FrontCodeKeyword(std::string_view previous, std::string_view keyword) {
   std::size_t common = std::min(previous.size(), keyword.size());
   std::size_t same = 0;
@@ -160,6 +157,7 @@ void WriteTables(CompilerRun& run) {
 }
 
 bool WriteTopic(CompilerRun& run) {
+  if (run.topics_written + 1 >= run.positions.size()) return true;
   std::int64_t start = Position(run);
   if (start >= static_cast<std::int64_t>(kMaxTextPosition)) {
     RefuseTooLarge(run);
@@ -190,11 +188,4 @@ void FixContextTable(CompilerRun& run) {
     PutByte(run.record, (at >> 16) & 0xFF);
   }
   WriteRecord(run);
-}
-
-void WriteHelpFile(CompilerRun& run) {
-  if (RefusedBeforeWriting(run)) return;
-  WriteFileHead(run);
-  WriteTables(run);
-  EncodeTopics(run);
 }

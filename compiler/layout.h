@@ -11,10 +11,9 @@
 
 #include "compiler/compiler.h"
 
-/// Head, tables and every topic, after the pre-scan found an index section.
-/// A source beyond the help file's limits is reported and leaves the help
-/// file empty; the driver closes the files either way.
-void WriteHelpFile(CompilerRun& run);
+/// True when the pre-scanned source fits the help file's fields; otherwise
+/// reported, before anything is written, so the help file stays empty.
+bool WithinHelpFileLimits(CompilerRun& run);
 
 /// Signature block, header record and compression record.
 void WriteFileHead(CompilerRun& run);
@@ -23,7 +22,8 @@ void WriteFileHead(CompilerRun& run);
 void WriteTables(CompilerRun& run);
 /// Appends the topic in the run's nibble stream and keyword list as the next
 /// topic. False when it would begin beyond the 24-bit positions: reported,
-/// and the help file is emptied.
+/// and the help file is emptied. A topic beyond the context table (which
+/// both passes size alike, so never met) is left out.
 bool WriteTopic(CompilerRun& run);
 /// Writes every topic's position into the reserved context table.
 void FixContextTable(CompilerRun& run);

@@ -1,17 +1,10 @@
-// The whole compiler on arbitrary source bytes, in-process: the input
-// becomes the source after a first line naming the help file, and every run
-// that writes a help file must leave one that the reader accepts, that holds
-// what the pre-scan found, and whose topics read back as the source model
-// says (tests/source_model.h, the round-trip test's model). Report lines
-// keep their layout whatever the source holds.
-//
-// The compiler ends the process only at the fatal errors of its open phase,
-// which the fixed first line never meets, and at a run-time error stop (a
-// failed read or write, exhausted memory), which a file in memory does not
-// give. So each input runs the driver's own sequence up to the program end.
-#include <fcntl.h>
-#include <unistd.h>
-
+// The whole compiler on arbitrary source bytes, in-process and in memory, as
+// the checker and the language server call it: the input becomes the source
+// after a first line naming the help file, and every run that writes a help
+// file must leave one that the reader accepts, that holds what the pre-scan
+// found, and whose topics read back as the source model says
+// (tests/source_model.h, the round-trip test's model). Report lines keep
+// their layout whatever the source holds, and the records say the same.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +12,7 @@
 #include <vector>
 
 #include "common/runtime.h"
-#include "common/text_file.h"
+#include "compiler/compile.h"
 #include "compiler/compiler.h"
 #include "fuzz_support.h"
 #include "helpfile/reader.h"
@@ -32,22 +25,6 @@ using fuzz_support::Fail;
 
 // Large enough for thousands of topics; a bound keeps one input's time low.
 constexpr std::size_t kMaxSource = 1 << 20;
-
-fuzz_support::MemoryFile& Source() {
-  static fuzz_support::MemoryFile file = fuzz_support::MakeMemoryFile("source");
-  return file;
-}
-
-fuzz_support::MemoryFile& HelpFile() {
-  static fuzz_support::MemoryFile file = fuzz_support::MakeMemoryFile("help");
-  return file;
-}
-
-// Standard output goes to a file in memory that each input starts afresh.
-fuzz_support::MemoryFile& Report() {
-  static fuzz_support::MemoryFile file = fuzz_support::MakeMemoryFile("stdout");
-  return file;
-}
 
 // After the banner and the empty line: the file line, then report lines
 // with the number left-aligned in 8 columns and a blank in column 9.
@@ -78,30 +55,27 @@ std::vector<std::string> CheckReportLines(const std::string& out) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (dup2(Report().fd, 1) < 0) std::abort();
-  StartProgram();
-  return 0;
+void CheckRecords(const CompileResult& result) {
+  std::string lines;
+  for (const ReportRecord& record : result.reports) {
+    AppendReportLine(lines, record.line, record.message, record.quoted);
+  }
+  std::string_view printed = result.printed;
+  Expect(printed.ends_with(lines), "the records are not the report lines printed");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxSource) return 0;
-  std::string source = "%OUTFILE " + HelpFile().path + "\r\n";
+  std::string source = "%OUTFILE fuzz.hlp\r\n";
   source.append(fuzz_support::AsText(data, size));
-  fuzz_support::Fill(Source(), source);
-  fuzz_support::Fill(HelpFile(), "");
-  fuzz_support::Fill(Report(), "");
-  lseek(1, 0, SEEK_SET);
 
-  auto run = std::make_unique<CompilerRun>();
-  run->command_line.words = {Source().path};
-  CompileSource(*run);
-  FlushText(StandardOutput());
+  CompileResult result = CompileHelpSource({"source", source}, BinarySink::kMemory);
   Expect(TakeIoError() == 0, "the run left a failure pending");
+  CheckRecords(result);
+  const CompilerRun* run = result.run.get();
 
-  std::string out = fuzz_support::Contents(Report());
-  std::vector<std::string> fatal = CheckReportLines(out);
-  std::string help = fuzz_support::Contents(HelpFile());
+  std::vector<std::string> fatal = CheckReportLines(result.printed);
+  const std::string& help = result.help_file;
   if (help.empty()) {
     // Only a source without an index section, or beyond the help file's
     // limits, leaves the help file empty, and the report says which.

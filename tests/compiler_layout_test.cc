@@ -66,8 +66,9 @@ TEST(WriteTopic, LastTextRecordBeginsBelowTheTwentyFourBitLimit) {
   SeekFile(run->output, (1 << 24) - 15);  // the file grows sparse
   bool first_written = false, second_written = true;
   std::string reports = CaptureStandardOutput([&] {
-    first_written = CloseTopic(*run);
-    second_written = CloseTopic(*run);
+    EndTopicCodes(*run);
+    first_written = WriteTopic(*run);
+    second_written = WriteTopic(*run);
   });
   EXPECT_TRUE(first_written);
   EXPECT_EQ(run->positions[0], (1u << 24) - 15);
