@@ -1,0 +1,11 @@
+// The server's loop over its two streams: framed messages in, framed
+// messages out, diagnostics whenever no message is waiting.
+#pragma once
+
+namespace langserver {
+
+/// Serves the descriptors until "exit" or the end of the input; returns the
+/// exit code (0 after shutdown, 1 without it).
+int ServeStreams(int input, int output);
+
+}  // namespace langserver
