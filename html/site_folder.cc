@@ -1,0 +1,226 @@
+#include "html/site_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace html {
+
+namespace {
+
+bool Fail(SiteFolder& folder, const std::string& what, int error) {
+  if (folder.error.empty()) folder.error = what + ": " + std::strerror(error);
+  return false;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Parent folder and last name of a path without trailing slashes.
+void SplitPath(const std::string& path, std::string& parent, std::string& base) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    parent = ".";
+    base = path;
+  } else {
+    parent = slash == 0 ? "/" : path.substr(0, slash);
+    base = path.substr(slash + 1);
+  }
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The names in a folder, or false when it cannot be listed.
+bool ListFolder(const std::string& path, std::vector<std::string>& names, int& error) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) {
+    error = errno;
+    return false;
+  }
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Makes a fresh folder `parent/.base.KIND-XXXXXX`.
+bool MakeFolderBeside(SiteFolder& folder, const std::string& parent, const std::string& base,
+                      const char* kind, std::string& made) {
+  std::string pattern = parent + "/." + base + "." + kind + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) {
+    return Fail(folder, "cannot make a folder in " + parent + " beside " + base, errno);
+  }
+  made = buffer.data();
+  return true;
+}
+
+void RemoveFolder(const std::string& path) {
+  std::vector<std::string> names;
+  int error = 0;
+  if (ListFolder(path, names, error)) {
+    for (const std::string& name : names) unlink((path + "/" + name).c_str());
+  }
+  rmdir(path.c_str());
+}
+
+mode_t FolderMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0777 & ~mask;
+}
+
+}  // namespace
+
+bool IsSiteFileName(std::string_view name) {
+  if (name == "index.html" || name == "search.html" || name == "search-data.js" ||
+      name == "help.css" || name == "help.js") {
+    return true;
+  }
+  constexpr std::string_view kPrefix = "topic-", kSuffix = ".html";
+  return name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) &&
+         name.ends_with(kSuffix) &&
+         AllDigits(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size()));
+}
+
+bool OpenSiteFolder(SiteFolder& folder, const std::string& outdir) {
+  std::string path = WithoutTrailingSlashes(outdir);
+  if (path.empty()) {
+    folder.error = "the output folder has no name";
+    return false;
+  }
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) {
+      folder.error = path + " exists and is not a folder";
+      return false;
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return Fail(folder, "cannot resolve " + path, errno);
+    path = resolved;
+    std::free(resolved);
+    std::vector<std::string> names;
+    int error = 0;
+    if (!ListFolder(path, names, error)) return Fail(folder, "cannot list " + path, error);
+    for (const std::string& name : names) {
+      if (!IsSiteFileName(name) || !IsRegularFile(path + "/" + name)) {
+        folder.error = path + " holds " + name +
+                       ", which is not part of a help site; give a new or empty folder";
+        return false;
+      }
+    }
+    folder.replaces = true;
+  } else if (errno != ENOENT) {
+    return Fail(folder, "cannot use " + path, errno);
+  }
+  if (path == "/") {
+    folder.error = "the root folder cannot hold a site";
+    return false;
+  }
+  folder.target = path;
+  std::string parent, base;
+  SplitPath(path, parent, base);
+  return MakeFolderBeside(folder, parent, base, "partial", folder.staging);
+}
+
+bool CreateSiteFile(SiteFolder& folder, std::string_view name, SiteFile& file) {
+  file.path = folder.staging + "/" + std::string(name);
+  file.fd = open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file.fd < 0) return Fail(folder, "cannot create " + file.path, errno);
+  return true;
+}
+
+bool WriteSiteFile(SiteFolder& folder, SiteFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(file.fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return Fail(folder, "cannot write " + file.path, put < 0 ? errno : EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+bool CloseSiteFile(SiteFolder& folder, SiteFile& file) {
+  int result = close(file.fd);
+  file.fd = -1;
+  if (result != 0) return Fail(folder, "cannot write " + file.path, errno);
+  return true;
+}
+
+bool PutSiteFile(SiteFolder& folder, std::string_view name, std::string_view bytes) {
+  SiteFile file;
+  if (!CreateSiteFile(folder, name, file)) return false;
+  bool written = WriteSiteFile(folder, file, bytes);
+  bool closed = CloseSiteFile(folder, file);
+  return written && closed;
+}
+
+bool PublishSiteFolder(SiteFolder& folder) {
+  // mkdtemp makes a private folder; a site is for everyone the umask allows.
+  if (chmod(folder.staging.c_str(), FolderMode()) != 0) {
+    return Fail(folder, "cannot open " + folder.staging + " to readers", errno);
+  }
+  struct stat info;
+  bool exists = stat(folder.target.c_str(), &info) == 0;
+  if (!exists || !folder.replaces) {
+    if (rename(folder.staging.c_str(), folder.target.c_str()) != 0) {
+      return Fail(folder, "cannot rename " + folder.staging + " to " + folder.target, errno);
+    }
+    folder.staging.clear();
+    return true;
+  }
+  // Swap in one step where the file system can; else move the old site aside.
+  if (renameat2(AT_FDCWD, folder.staging.c_str(), AT_FDCWD, folder.target.c_str(),
+                RENAME_EXCHANGE) == 0) {
+    RemoveFolder(folder.staging);
+    folder.staging.clear();
+    return true;
+  }
+  std::string parent, base, old;
+  SplitPath(folder.target, parent, base);
+  if (!MakeFolderBeside(folder, parent, base, "old", old)) return false;
+  if (rename(folder.target.c_str(), old.c_str()) != 0) {
+    int error = errno;
+    rmdir(old.c_str());
+    return Fail(folder, "cannot move the earlier site " + folder.target + " aside", error);
+  }
+  if (rename(folder.staging.c_str(), folder.target.c_str()) != 0) {
+    int error = errno;
+    rename(old.c_str(), folder.target.c_str());
+    return Fail(folder, "cannot rename " + folder.staging + " to " + folder.target, error);
+  }
+  RemoveFolder(old);
+  folder.staging.clear();
+  return true;
+}
+
+void DropSiteFolder(SiteFolder& folder) {
+  if (folder.staging.empty()) return;
+  RemoveFolder(folder.staging);
+  folder.staging.clear();
+}
+
+}  // namespace html

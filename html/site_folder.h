@@ -1,0 +1,43 @@
+// The folder a site is published to. A site is written into a fresh folder
+// beside OUTDIR and renamed to OUTDIR only when every file is complete, so a
+// failed run leaves no half-written site, and an earlier site in OUTDIR is
+// replaced whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace html {
+
+struct SiteFolder {
+  std::string target;   // OUTDIR, resolved when it exists
+  bool replaces = false;  // OUTDIR holds an earlier site (or is an empty folder)
+  std::string staging;  // the folder being written; empty when none
+  std::string error;    // the first failure, as the user reads it
+};
+
+/// True for the names of the files that a site is made of.
+bool IsSiteFileName(std::string_view name);
+
+/// Checks OUTDIR (a new name, an empty folder or an earlier site) and makes
+/// the staging folder beside it.
+bool OpenSiteFolder(SiteFolder& folder, const std::string& outdir);
+
+// One file of the staging folder, written in pieces.
+struct SiteFile {
+  int fd = -1;
+  std::string path;
+};
+
+bool CreateSiteFile(SiteFolder& folder, std::string_view name, SiteFile& file);
+bool WriteSiteFile(SiteFolder& folder, SiteFile& file, std::string_view bytes);
+bool CloseSiteFile(SiteFolder& folder, SiteFile& file);
+/// Create, write whole, close.
+bool PutSiteFile(SiteFolder& folder, std::string_view name, std::string_view bytes);
+
+/// Moves the staging folder to OUTDIR, removing the earlier site.
+bool PublishSiteFolder(SiteFolder& folder);
+/// Removes the staging folder and what it holds (after a failure).
+void DropSiteFolder(SiteFolder& folder);
+
+}  // namespace html
