@@ -158,7 +158,7 @@ constexpr std::string_view kCode = R"js(// The IDE's help keys, and the search o
       }
     }
     status.textContent = found === 0 ? "No topic holds \u201c" + query + "\u201d." :
-        (found === 1 ? "1 topic" : found + " topics") + " hold \u201c" + query + "\u201d" +
+        (found === 1 ? "1 topic holds" : found + " topics hold") + " \u201c" + query + "\u201d" +
         (found > shownAtMost ? "; the first " + shownAtMost + " are shown." : ".");
   }
 

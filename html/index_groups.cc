@@ -2,60 +2,56 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+#include "helpfile/index_view.h"
+
 namespace html {
 
 namespace {
 
-unsigned char Folded(char c) {
-  unsigned char byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 32) : byte;
-}
-
-// The compiler's keyword order: bytes compared after a to z are folded up.
-int CompareIgnoringCase(const std::string& a, const std::string& b) {
-  std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    int d = Folded(a[i]) - Folded(b[i]);
-    if (d != 0) return d;
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperByte(static_cast<unsigned char>(a[i])) != UpperByte(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
   }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+  return true;
 }
 
-// Among equal keywords the topics' order decides; an entry without a topic
-// comes last.
-bool TopicBefore(std::int16_t a, std::int16_t b) {
-  if (a < 0 || b < 0) return b < 0 && a >= 0;
-  return a < b;
+// An entry without a topic comes after those with one.
+bool TopicBefore(const IndexLine& a, const IndexLine& b) {
+  if (a.topic < 0 || b.topic < 0) return b.topic < 0 && a.topic >= 0;
+  return a.topic < b.topic;
 }
 
-std::string Heading(const std::string& keyword) {
-  return keyword.empty() ? std::string() : std::string(1, static_cast<char>(Folded(keyword[0])));
+// Equal keywords stand together in the view; each such run is put in topic
+// order and numbered.
+void NumberRepeats(std::vector<IndexLine>& lines) {
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = start + 1;
+    while (end < lines.size() && EqualIgnoringCase(lines[start].keyword, lines[end].keyword)) ++end;
+    if (end - start > 1) {
+      std::stable_sort(lines.begin() + static_cast<std::ptrdiff_t>(start),
+                       lines.begin() + static_cast<std::ptrdiff_t>(end), TopicBefore);
+      for (std::size_t i = start; i < end; ++i) lines[i].occurrence = static_cast<unsigned>(i - start + 1);
+    }
+    start = end;
+  }
 }
 
 }  // namespace
 
 std::vector<IndexGroup> GroupIndex(const std::vector<helpfile::IndexEntry>& entries) {
-  std::vector<IndexLine> lines;
-  lines.reserve(entries.size());
-  for (const helpfile::IndexEntry& entry : entries) lines.push_back({entry.keyword, entry.topic, 0});
-  std::stable_sort(lines.begin(), lines.end(), [](const IndexLine& a, const IndexLine& b) {
-    int order = CompareIgnoringCase(a.keyword, b.keyword);
-    return order != 0 ? order < 0 : TopicBefore(a.topic, b.topic);
-  });
   std::vector<IndexGroup> groups;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    bool same_as_previous = i > 0 && CompareIgnoringCase(lines[i - 1].keyword, lines[i].keyword) == 0;
-    bool same_as_next =
-        i + 1 < lines.size() && CompareIgnoringCase(lines[i + 1].keyword, lines[i].keyword) == 0;
-    if (same_as_previous) {
-      lines[i].occurrence = lines[i - 1].occurrence + 1;
-    } else if (same_as_next) {
-      lines[i].occurrence = 1;
+  for (const helpfile::IndexViewRow& row : helpfile::BuildIndexView(entries).rows) {
+    if (row.heading) {
+      groups.push_back({row.text, {}});
+    } else if (!groups.empty()) {
+      groups.back().lines.push_back({row.text, row.topic, 0});
     }
-    std::string heading = Heading(lines[i].keyword);
-    if (groups.empty() || groups.back().heading != heading) groups.push_back({heading, {}});
-    groups.back().lines.push_back(lines[i]);
   }
+  for (IndexGroup& group : groups) NumberRepeats(group.lines);
   return groups;
 }
 

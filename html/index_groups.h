@@ -1,5 +1,6 @@
-// The keyword index as the IDE's help shows it: sorted ignoring case, under
-// a heading per first letter, a keyword that occurs more than once numbered.
+// The keyword index as the pages show it: the shared index view (sorted
+// ignoring case, under letter headings), with a keyword that occurs more than
+// once numbered, its entries in the order of their topics.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct IndexLine {
 };
 
 struct IndexGroup {
-  std::string heading;  // the first character, upper case; empty for empty keywords
+  std::string heading;  // "A" to "Z", or "#"
   std::vector<IndexLine> lines;
 };
 

@@ -133,26 +133,17 @@ void AppendIndexLine(std::string& out, const SiteText& site, const IndexLine& li
   out += linked ? "</a></li>\n" : "</span></li>\n";
 }
 
-// A heading's anchor: the hexadecimal value of its character, which every
-// character has, whatever the code page.
+// A heading's anchor: the hexadecimal value of its character ("#" too).
 void AppendHeadingId(std::string& out, const IndexGroup& group) {
   static const char kHex[] = "0123456789ABCDEF";
+  unsigned char byte = group.heading.empty() ? 0 : static_cast<unsigned char>(group.heading[0]);
   out += "k-";
-  if (group.heading.empty()) {
-    out += "none";
-    return;
-  }
-  unsigned char byte = static_cast<unsigned char>(group.heading[0]);
   out += kHex[byte >> 4];
   out += kHex[byte & 15];
 }
 
 void AppendHeading(std::string& out, const SiteText& site, const IndexGroup& group) {
-  if (group.heading.empty()) {
-    out += "(empty)";
-  } else {
-    AppendMarkup(out, *site.chars, group.heading);
-  }
+  AppendMarkup(out, *site.chars, group.heading);
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// Helphtml as an author runs it: the files of a site, the same bytes on every
+// run, an earlier site replaced whole, and failures that publish nothing.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+#if defined(Helphtml_PATH) && defined(Movrel_PATH)
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::RunProgram;
+using testing_support::WriteFile;
+
+// Two topics; the first leads to the second and, through a label no topic
+// has, to the fallback topic number 2, which this file lacks.
+const char kSource[] =
+    "%OUTFILE t.hlp\r\n"
+    "%1\r\n"
+    "First\r\n"
+    "See ~Second~:2 and ~lost~:99.\r\n"
+    "%2\r\n"
+    "Second \x9B\r\n"
+    "<script>alert(1)</script> & more\r\n"
+    "%DESCRIPTION Test help\r\n"
+    "%INDEX\r\n"
+    "First                                     1\r\n"
+    "Second                                    2\r\n"
+    "%END\r\n";
+
+const std::vector<std::string> kSiteFiles = {"help.css",       "help.js",      "index.html",
+                                             "search-data.js", "search.html",  "topic-0.html",
+                                             "topic-1.html"};
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A work folder holding the compiled t.hlp.
+std::string CompiledHelp() {
+  std::string dir = testing_support::MakeTempDir();
+  WriteFile(dir + "/t.txt", kSource);
+  RunProgram({Movrel_PATH, "t.txt"}, "", dir);
+  return dir;
+}
+
+// Runs Helphtml with standard error joined to the captured output.
+testing_support::ProgramResult Helphtml(const std::string& dir, const std::string& args,
+                                        const std::string& limits = "") {
+  return RunProgram({"/bin/sh", "-c", limits + "exec " Helphtml_PATH " " + args + " 2>&1"}, "",
+                    dir);
+}
+
+TEST(HtmlHelphtml, WritesTheSameSiteOnEveryRun) {
+  std::string dir = CompiledHelp();
+  ASSERT_TRUE(FileExists(dir + "/t.hlp"));
+  testing_support::ProgramResult first = Helphtml(dir, "t.hlp one");
+  testing_support::ProgramResult second = Helphtml(dir, "t.hlp two");
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  ASSERT_EQ(second.exit_code, 0) << second.output;
+  EXPECT_EQ(first.output, "");
+  EXPECT_EQ(Names(dir + "/one"), kSiteFiles);
+  for (const std::string& name : kSiteFiles) {
+    EXPECT_EQ(ReadFile(dir + "/one/" + name), ReadFile(dir + "/two/" + name)) << name;
+  }
+  // Nothing is left beside the site.
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"one", "t.hlp", "t.txt", "two"}));
+  struct stat info;
+  ASSERT_EQ(stat((dir + "/one").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IROTH, 0u) << "a published site is readable by others";
+
+  std::string topic = ReadFile(dir + "/one/topic-0.html");
+  EXPECT_NE(topic.find("See <a href=\"topic-1.html\">Second</a> and <span class=\"broken\""),
+            std::string::npos)
+      << topic;
+  EXPECT_NE(ReadFile(dir + "/one/topic-1.html")
+                .find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; more"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir + "/one/index.html").find("<span class=\"name\">Test help</span>"),
+            std::string::npos);
+}
+
+TEST(HtmlHelphtml, TitleAndCodePage) {
+  std::string dir = CompiledHelp();
+  ASSERT_EQ(Helphtml(dir, "--title 'My <help>' t.hlp a").exit_code, 0);
+  ASSERT_EQ(Helphtml(dir, "--codepage 850 t.hlp b").exit_code, 0);
+  EXPECT_NE(ReadFile(dir + "/a/index.html").find("<title>Index - My &lt;help&gt;</title>"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir + "/a/topic-1.html").find("<title>Second \xC2\xA2</title>"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir + "/b/topic-1.html").find("<title>Second \xC3\xB8</title>"),
+            std::string::npos);
+}
+
+TEST(HtmlHelphtml, ReplacesAnEarlierSiteWhole) {
+  std::string dir = CompiledHelp();
+  mkdir((dir + "/empty").c_str(), 0777);
+  ASSERT_EQ(Helphtml(dir, "t.hlp empty/").exit_code, 0);
+  EXPECT_EQ(Names(dir + "/empty"), kSiteFiles);
+  WriteFile(dir + "/empty/topic-7.html", "from a larger help file");
+  WriteFile(dir + "/empty/index.html", "old");
+  testing_support::ProgramResult again = Helphtml(dir, "t.hlp empty");
+  ASSERT_EQ(again.exit_code, 0) << again.output;
+  EXPECT_EQ(Names(dir + "/empty"), kSiteFiles);
+  EXPECT_NE(ReadFile(dir + "/empty/index.html"), "old");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"empty", "t.hlp", "t.txt"}));
+}
+
+TEST(HtmlHelphtml, FailuresPublishNothing) {
+  struct FailureCase {
+    const char* what;
+    std::string setup;  // shell commands run in the work folder first
+    std::string args;
+    std::string limits;
+    std::string message;
+  };
+  const std::vector<FailureCase> cases = {
+      {"a missing help file", "", "none.hlp site", "",
+       "Helphtml: cannot read none.hlp: No such file or directory\n"},
+      {"a broken help file", "head -c 100 t.hlp > cut.hlp", "cut.hlp site", "",
+       "Helphtml: cut.hlp: broken at offset "},
+      {"OUTDIR is a file", "echo x > site", "t.hlp site", "", "site exists and is not a folder"},
+      {"OUTDIR holds other files", "mkdir site && echo x > site/notes.txt", "t.hlp site", "",
+       "holds notes.txt, which is not part of a help site"},
+      {"OUTDIR's parent is missing", "", "t.hlp no/site", "",
+       "Helphtml: cannot make a folder in no beside site: No such file or directory; no site "
+       "was written\n"},
+      {"a write fails half-way", "", "t.hlp site", "ulimit -f 2; ", "Helphtml: cannot write "},
+  };
+  for (const FailureCase& c : cases) {
+    std::string dir = CompiledHelp();
+    if (!c.setup.empty()) RunProgram({"/bin/sh", "-c", c.setup}, "", dir);
+    std::vector<std::string> before = Names(dir);
+    std::string notes = dir + "/site/notes.txt";
+    std::string notes_before = FileExists(notes) ? ReadFile(notes) : "";
+    testing_support::ProgramResult run = Helphtml(dir, c.args, c.limits);
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
+    EXPECT_EQ(Names(dir), before) << c.what;
+    if (!notes_before.empty()) {
+      EXPECT_EQ(ReadFile(notes), notes_before) << c.what;
+    }
+  }
+}
+
+TEST(HtmlHelphtml, CommandLine) {
+  std::string dir = CompiledHelp();
+  struct CommandCase {
+    std::string args;
+    int exit_code;
+    std::string output;
+  };
+  const std::vector<CommandCase> cases = {
+      {"", 2, "Usage: Helphtml [--title TEXT] [--codepage 437|850] FILE OUTDIR"},
+      {"t.hlp", 2, "FILE and OUTDIR are needed"},
+      {"t.hlp a b", 2, "too many names"},
+      {"--codepage 1252 t.hlp a", 2, "the code page is 437 or 850"},
+      {"t.hlp a --title", 2, "an option lacks its value"},
+      {"--frames t.hlp a", 2, "unknown option"},
+      {"--help", 0, "Usage: Helphtml"},
+      {"--version", 0, "Helphtml 1."},
+  };
+  for (const CommandCase& c : cases) {
+    testing_support::ProgramResult run = Helphtml(dir, c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args;
+    EXPECT_NE(run.output.find(c.output), std::string::npos) << c.args << ": " << run.output;
+  }
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"t.hlp", "t.txt"}));
+}
+
+}  // namespace
+
+#endif
