@@ -13,6 +13,7 @@
 #include <deque>
 #include <string_view>
 
+#include "common/keyword_order.h"
 #include "compiler/compiler.h"
 
 struct IndexList {
@@ -30,5 +31,3 @@ void InsertIndexEntry(IndexList& list, std::int16_t label, std::string_view keyw
 /// of its own; the keywords stay where they are. The list takes no further
 /// entries.
 void PutIndexInOrder(IndexList& list);
-/// The keyword comparison: negative, zero or positive.
-int CompareKeywords(std::string_view a, std::string_view b);

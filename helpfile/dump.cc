@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace helpfile {
 
@@ -34,25 +35,28 @@ std::string ShowByte(unsigned char c) {
   return text;
 }
 
-// A topic's first line without its keyword delimiters: how the dump names a
-// topic wherever it is a target.
-std::string Title(const HelpFile& file, std::size_t topic) {
-  if (topic >= file.topics.size()) return "";
-  const std::vector<std::string>& lines = file.topics[topic].text.lines;
-  if (lines.empty()) return "";
+// A topic's first line without its keyword delimiters, cut to 50
+// characters: how the dump names a topic wherever it is a target. Taken
+// once per topic, however many references lead there.
+std::string Title(const DecodedText& text) {
   constexpr std::size_t kLongest = 50;  // keeps index and reference lines short
   std::string title;
-  for (char c : lines.front()) {
-    if (c != static_cast<char>(kKeywordMark)) title += c;
+  if (text.lines.empty()) return title;
+  for (char c : text.lines.front()) {
+    if (c == static_cast<char>(kKeywordMark)) continue;
+    if (title.size() == kLongest) return title + "...";
+    title += c;
   }
-  return title.size() > kLongest ? title.substr(0, kLongest) + "..." : title;
+  return title;
 }
 
-std::string Target(const HelpFile& file, std::size_t topic) {
+// The titles of all topics, shown as the dump shows text.
+using Titles = std::vector<std::string>;
+
+std::string Target(const Titles& titles, std::size_t topic) {
   std::string text = "topic " + Num(topic);
-  if (topic >= file.topics.size()) return text + " (no such topic)";
-  std::string title = Title(file, topic);
-  return title.empty() ? text : text + "  \"" + ShowText(title) + "\"";
+  if (topic >= titles.size()) return text + " (no such topic)";
+  return titles[topic].empty() ? text : text + "  \"" + titles[topic] + "\"";
 }
 
 void DumpCompression(const HelpFile& file, std::string& out) {
@@ -67,7 +71,7 @@ void DumpCompression(const HelpFile& file, std::string& out) {
   }
 }
 
-void DumpIndex(const HelpFile& file, std::string& out) {
+void DumpIndex(const HelpFile& file, const Titles& titles, std::string& out) {
   out += "\nIndex at " + Num(file.index_position) + ": " + Entries(file.index.size()) + "\n";
   std::vector<std::string> keywords;
   std::size_t width = 0;
@@ -78,7 +82,7 @@ void DumpIndex(const HelpFile& file, std::string& out) {
   for (std::size_t e = 0; e < file.index.size(); ++e) {
     int topic = file.index[e].topic;
     std::string target =
-        topic < 0 ? "no topic (-1)" : Target(file, static_cast<std::size_t>(topic));
+        topic < 0 ? "no topic (-1)" : Target(titles, static_cast<std::size_t>(topic));
     out += "  " + Padded(keywords[e], width) + "  -> " + target + "\n";
   }
 }
@@ -107,26 +111,35 @@ std::string ShowLine(const std::string& line, const std::vector<std::uint16_t>& 
   return shown;
 }
 
-void DumpTopic(const HelpFile& file, std::size_t t, std::string& out) {
+void DumpTopic(const HelpFile& file, const Titles& titles, std::size_t t,
+               const DecodedText& text, std::string& out) {
   const Topic& topic = file.topics[t];
   out += "\nTopic " + Num(t) + " at " + Num(topic.position) + ": " +
-         (topic.text.lines.empty() ? std::string("no lines")
-                                    : Plural(topic.text.lines.size(), "line")) +
-         ", " +
-         Plural(topic.text.codes.size(), "code") + " in " + Plural(topic.text_bytes, "byte") +
+         (text.lines.empty() ? std::string("no lines") : Plural(text.lines.size(), "line")) +
+         ", " + Plural(text.codes.size(), "code") + " in " + Plural(topic.text_bytes, "byte") +
          ", " + Plural(topic.keywords.size(), "cross reference") + "\n";
   std::size_t next = 0;
-  for (std::size_t i = 0; i < topic.text.lines.size(); ++i) {
-    std::string shown = ShowLine(topic.text.lines[i], topic.keywords, next);
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    std::string shown = ShowLine(text.lines[i], topic.keywords, next);
     out += RightAligned(Num(i + 1), 5) + " |" + (shown.empty() ? "" : " " + shown) + "\n";
   }
   for (std::size_t j = 0; j < topic.keywords.size(); ++j) {
-    out += "      cross reference " + Num(j) + " -> " + Target(file, topic.keywords[j]) + "\n";
+    out += "      cross reference " + Num(j) + " -> " + Target(titles, topic.keywords[j]) + "\n";
   }
   if (next != topic.keywords.size()) {
     out += "      note: the text holds " + Plural(next, "delimiter pair") +
            ", the keyword record lists " + Plural(topic.keywords.size(), "target") + "\n";
   }
+}
+
+// Everything before the topics.
+void DumpHead(const HelpFile& file, const Titles& titles, std::string& out) {
+  out += "Help file of " + Plural(file.size, "byte") + ": " + Plural(file.topics.size(), "topic") +
+         ", " + Entries(file.index.size()) + " in the index\n\n";
+  DumpCompression(file, out);
+  DumpIndex(file, titles, out);
+  out += "\nDescription at " + Num(file.description_position) + ": ";
+  out += file.description.empty() ? "none\n" : "\"" + ShowText(file.description) + "\"\n";
 }
 
 }  // namespace
@@ -137,15 +150,44 @@ std::string ShowText(std::string_view text) {
   return shown;
 }
 
+DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file) {
+  DumpTitles result;
+  for (std::size_t t = 0; t < file.topics.size(); ++t) {
+    TopicResult decoded = DecodeTopic(bytes, file, t);
+    if (!decoded.text) {
+      result.error = std::move(decoded.error);
+      return result;
+    }
+    result.titles.push_back(ShowText(Title(*decoded.text)));
+  }
+  return result;
+}
+
+void WriteDump(std::string_view bytes, const HelpFile& file, const Titles& titles,
+               std::ostream& out) {
+  std::string part;
+  DumpHead(file, titles, part);
+  out << part;
+  for (std::size_t t = 0; t < file.topics.size(); ++t) {
+    TopicResult decoded = DecodeTopic(bytes, file, t);
+    part.clear();
+    if (decoded.text) {
+      DumpTopic(file, titles, t, *decoded.text, part);
+    } else {
+      part = "\nTopic " + Num(t) + ": broken at " + FormatError(decoded.error) + "\n";
+    }
+    out << part;
+  }
+}
+
 std::string DumpHelpFile(const HelpFile& file) {
-  std::string out = "Help file of " + Plural(file.size, "byte") + ": " +
-                    Plural(file.topics.size(), "topic") + ", " +
-                    Entries(file.index.size()) + " in the index\n\n";
-  DumpCompression(file, out);
-  DumpIndex(file, out);
-  out += "\nDescription at " + Num(file.description_position) + ": ";
-  out += file.description.empty() ? "none\n" : "\"" + ShowText(file.description) + "\"\n";
-  for (std::size_t t = 0; t < file.topics.size(); ++t) DumpTopic(file, t, out);
+  Titles titles;
+  for (const Topic& topic : file.topics) titles.push_back(ShowText(Title(topic.text)));
+  std::string out;
+  DumpHead(file, titles, out);
+  for (std::size_t t = 0; t < file.topics.size(); ++t) {
+    DumpTopic(file, titles, t, file.topics[t].text, out);
+  }
   return out;
 }
 

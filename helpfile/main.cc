@@ -1,49 +1,65 @@
 // Helpdump FILE: checks a help file and lists what it holds.
 // Exit code 0: valid, the dump is on standard output. 1: the file is broken,
 // the first fault and its offset are on standard output. 2: no file name,
-// or the file cannot be read.
+// the file cannot be read, the output cannot be written, or memory ran out.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "common/tool_start.h"
 #include "helpfile/dump.h"
 #include "helpfile/reader.h"
 
 namespace {
 
-// A directory opens like a file on some systems; reading it then fails,
-// which the error flag catches.
-bool ReadWholeFile(const char* path, std::string& bytes) {
+// Reads no further than one byte past the longest help file, so that an
+// endless input (a device, a pipe) ends as a file too long. A directory
+// opens like a file on some systems; reading it then fails, which the error
+// flag catches.
+bool ReadHelpFileBytes(const char* path, std::string& bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return false;
   char buffer[65536];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  while (bytes.size() <= helpfile::kMaxFileSize &&
+         (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.append(buffer, got);
+  }
   bool ok = !std::ferror(file);
   std::fclose(file);
   return ok;
 }
 
+int Broken(const char* path, const helpfile::ParseError& error) {
+  std::cout << path << ": broken at " << helpfile::FormatError(error) << "\n";
+  return 1;
+}
+
+int Dump(const char* path, const std::string& bytes) {
+  helpfile::ParseResult scanned = helpfile::ScanHelpFile(bytes);
+  if (!scanned.file) return Broken(path, scanned.error);
+  helpfile::DumpTitles titles = helpfile::ReadDumpTitles(bytes, *scanned.file);
+  if (titles.error) return Broken(path, *titles.error);
+  std::cout << path << "\n";
+  helpfile::WriteDump(bytes, *scanned.file, titles.titles, std::cout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartTool("Helpdump");
+  std::ios::sync_with_stdio(false);
   if (argc != 2) {
     std::cerr << "Usage: Helpdump FILE\n";
     return 2;
   }
   std::string bytes;
-  if (!ReadWholeFile(argv[1], bytes)) {
+  if (!ReadHelpFileBytes(argv[1], bytes)) {
     std::cerr << "Helpdump: cannot read " << argv[1] << "\n";
     return 2;
   }
-  helpfile::ParseResult result = helpfile::ParseHelpFile(bytes);
-  int code = 0;
-  if (result.file) {
-    std::cout << argv[1] << "\n" << helpfile::DumpHelpFile(*result.file);
-  } else {
-    std::cout << argv[1] << ": broken at " << helpfile::FormatError(result.error) << "\n";
-    code = 1;
-  }
+  int code = Dump(argv[1], bytes);
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "Helpdump: cannot write the output\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/keyword_order.h"
+
 namespace helpfile {
 
 namespace {
@@ -128,6 +130,44 @@ bool ReadHeader(ReadState& st) {
   return true;
 }
 
+// A byte the compiler can choose for the table: it counts 32 to 254, never
+// the tilde.
+bool Choosable(unsigned char c) { return c >= 32 && c <= 254 && c != '~'; }
+
+// What a compiler's choice leaves in entries 1 to 13: distinct characters,
+// the most frequent first, and once none is left to choose the last chosen
+// one (entry 0 when none was chosen) repeated to the end. `table_at` is the
+// offset of entry 0.
+bool CheckTableEntries(ReadState& st, std::size_t table_at) {
+  const CompressionTable& table = st.file.compression;
+  std::size_t last = hf::kCompressionEntries - 1;
+  std::size_t tail = last;  // first entry of the run of equal entries at the end
+  while (tail > 1 && table[tail - 1] == table[last]) --tail;
+  if (tail == 1 && table[1] == 0) return true;  // no character was counted
+  for (std::size_t k = 1; k <= last; ++k) {
+    if (!Choosable(table[k])) {
+      return Fail(st, table_at + k, "compression table entry " + Num(k) + " is " + Hex(table[k]) +
+                                        ", a character no compiler puts in the table (it "
+                                        "counts 32 to 254, never 126)");
+    }
+  }
+  for (std::size_t k = 2; k <= tail; ++k) {
+    for (std::size_t i = 1; i < k; ++i) {
+      if (table[i] != table[k]) continue;
+      if (i + 1 == k) {
+        return Fail(st, table_at + k, "compression table entry " + Num(k) + " repeats entry " +
+                                          Num(i) + " (" + Hex(table[k]) +
+                                          "), but a later entry differs: only the last chosen "
+                                          "character repeats, to the end of the table");
+      }
+      return Fail(st, table_at + k, "compression table entry " + Num(k) + " is " +
+                                        Hex(table[k]) + ", already entry " + Num(i) +
+                                        ": each character is chosen once");
+    }
+  }
+  return true;
+}
+
 bool ReadCompression(ReadState& st) {
   const std::string name = "compression record";
   Record rec;
@@ -148,7 +188,7 @@ bool ReadCompression(ReadState& st) {
     return Fail(st, rec.body + 1, "compression table entry 0 is " +
                                       Hex(st.file.compression[0]) + ", it must be 0");
   }
-  return true;
+  return CheckTableEntries(st, rec.body + 1);
 }
 
 bool ReadContext(ReadState& st) {
@@ -176,6 +216,20 @@ bool ReadContext(ReadState& st) {
   return true;
 }
 
+// Stored keywords are the first p + m characters of the keywords written,
+// so a difference within both decides, while a stored keyword that is a
+// prefix of its predecessor's is out of order only when it is whole: fewer
+// than 31 characters of its own.
+bool InKeywordOrder(const IndexEntry& before, const IndexEntry& entry) {
+  std::size_t common = std::min(before.keyword.size(), entry.keyword.size());
+  std::string_view a = std::string_view(before.keyword).substr(0, common);
+  std::string_view b = std::string_view(entry.keyword).substr(0, common);
+  int order = CompareKeywords(a, b);
+  if (order != 0) return order < 0;
+  bool whole = entry.keyword.size() - entry.shared < hf::kMaxOwnChars;
+  return entry.keyword.size() >= before.keyword.size() || !whole;
+}
+
 // One front-coded entry at `at`, whose keyword follows `previous`; `end` is
 // the end of the index record's body.
 bool ReadIndexEntry(ReadState& st, std::size_t number, std::size_t& at, std::size_t end) {
@@ -201,6 +255,10 @@ bool ReadIndexEntry(ReadState& st, std::size_t number, std::size_t& at, std::siz
                             "the end of the index record at offset " + Num(end));
   }
   entry.keyword = previous.substr(0, entry.shared) + std::string(st.bytes.substr(at + 1, own));
+  if (number > 0 && !InKeywordOrder(st.file.index.back(), entry)) {
+    return Fail(st, at, label + " \"" + entry.keyword + "\" comes after \"" + previous +
+                            "\", out of keyword order (a to z count as capitals)");
+  }
   std::size_t topic_at = at + 1 + own;
   entry.topic = static_cast<std::int16_t>(Word(st, topic_at));
   std::size_t n = st.file.context.size();
@@ -312,13 +370,6 @@ bool ReadText(ReadState& st, std::size_t t, Topic& topic) {
   }
   if (!RequireBody(st, name, rec) || !CheckContextEntry(st, t, topic.position)) return false;
   topic.text_bytes = rec.length;
-  DecodeResult decoded = DecodeText(st.bytes.substr(rec.body, rec.length), st.file.compression);
-  if (decoded.error) {
-    return Fail(st, rec.body + decoded.error->code_index / 2,
-                "topic " + Num(t) + "'s text, code " + Num(decoded.error->code_index) + ": " +
-                    decoded.error->message);
-  }
-  topic.text = std::move(decoded.text);
   return true;
 }
 
@@ -373,19 +424,73 @@ bool ReadTopics(ReadState& st) {
   return true;
 }
 
-}  // namespace
+bool CheckSize(ReadState& st) {
+  if (st.bytes.size() <= kMaxFileSize) return true;
+  return Fail(st, kMaxFileSize, "the file goes on past " + Num(kMaxFileSize) +
+                                    " bytes, more than any help file holds");
+}
 
-ParseResult ParseHelpFile(std::string_view bytes) {
+ReadState Scan(std::string_view bytes) {
   ReadState st;
   st.bytes = bytes;
   st.file.size = bytes.size();
-  bool ok = CheckSignature(st) && ReadHeader(st) && ReadCompression(st) && ReadContext(st) &&
-            ReadIndex(st) && ReadDescription(st) && ReadTopics(st);
+  (void)(CheckSize(st) && CheckSignature(st) && ReadHeader(st) && ReadCompression(st) &&
+         ReadContext(st) && ReadIndex(st) && ReadDescription(st) && ReadTopics(st));
+  return st;
+}
+
+}  // namespace
+
+ParseResult ScanHelpFile(std::string_view bytes) {
+  ReadState st = Scan(bytes);
   ParseResult result;
-  if (ok) {
-    result.file = std::move(st.file);
-  } else {
+  if (st.error) {
     result.error = std::move(*st.error);
+  } else {
+    result.file = std::move(st.file);
+  }
+  return result;
+}
+
+TopicResult DecodeTopic(std::string_view bytes, const HelpFile& file, std::size_t topic) {
+  TopicResult result;
+  if (bytes.size() != file.size || topic >= file.topics.size()) {
+    result.error = ParseError{0, "no topic " + Num(topic) + " in a file of " +
+                                     Count(file.topics.size(), "topic", "topics") + " and " +
+                                     Count(file.size, "byte", "bytes")};
+    return result;
+  }
+  const Topic& t = file.topics[topic];
+  std::size_t body = t.position + hf::kRecordHeadSize;
+  DecodeResult decoded = DecodeText(bytes.substr(body, t.text_bytes), file.compression);
+  if (decoded.error) {
+    result.error = ParseError{body + decoded.error->code_index / 2,
+                              "topic " + Num(topic) + "'s text, code " +
+                                  Num(decoded.error->code_index) + ": " + decoded.error->message};
+  } else {
+    result.text = std::move(decoded.text);
+  }
+  return result;
+}
+
+ParseResult ParseHelpFile(std::string_view bytes) {
+  ReadState st = Scan(bytes);
+  // The scan passed these topics' records, so their codes can be read; the
+  // first broken one may still lie before the scan's fault (which can be in
+  // the context table), and the earlier of the two is reported.
+  for (std::size_t t = 0; t < st.file.topics.size(); ++t) {
+    TopicResult decoded = DecodeTopic(bytes, st.file, t);
+    if (!decoded.text) {
+      if (!st.error || decoded.error.offset < st.error->offset) st.error = decoded.error;
+      break;
+    }
+    st.file.topics[t].text = std::move(*decoded.text);
+  }
+  ParseResult result;
+  if (st.error) {
+    result.error = std::move(*st.error);
+  } else {
+    result.file = std::move(st.file);
   }
   return result;
 }

@@ -2,6 +2,12 @@
 //
 // The reader never opens files: callers hand it the whole file as bytes, so
 // tests and tools can check files they built in memory.
+//
+// Two depths of reading. ScanHelpFile checks every record and keeps where
+// each topic's text lies, but decodes no topic text, so a file of many
+// topics opens in time proportional to its records; DecodeTopic then turns
+// one topic's codes into lines when it is shown. ParseHelpFile is the full
+// check: the scan and every topic decoded.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +32,7 @@ struct Topic {
   std::size_t position = 0;          // of the text record; the context table entry
   std::size_t text_bytes = 0;        // body length of the text record
   std::size_t keyword_position = 0;  // of the keyword record
-  DecodedText text;                  // codes and lines
+  DecodedText text;  // codes and lines: filled by ParseHelpFile, empty after a scan
   std::vector<std::uint16_t> keywords;  // target topic of each cross reference
 };
 
@@ -55,7 +61,29 @@ struct ParseResult {
 // the keyword leads to topic number 2 even in files with fewer topics.
 inline constexpr std::uint16_t kFallbackTopic = 2;
 
-// Parses and checks the whole file; stops at the first inconsistency.
+// The longest help file there can be: the last text record starts below
+// 2^24 (its 24-bit context entry) and holds at most 10,000 bytes of codes,
+// and its keyword record's body fits a length word. Readers stop reading
+// longer input and call it broken.
+inline constexpr std::size_t kMaxFileSize = (helpformat::kMaxTextPosition - 1) +
+                                            helpformat::kRecordHeadSize + helpformat::kMaxCodes / 2 +
+                                            helpformat::kRecordHeadSize + 65535;
+
+// Checks every record except the topics' code streams; topics come back
+// with their positions, byte counts and keyword lists, and no text.
+ParseResult ScanHelpFile(std::string_view bytes);
+
+struct TopicResult {
+  std::optional<DecodedText> text;  // set when the topic's codes are sound
+  ParseError error;                 // meaningful only when `text` is empty
+};
+
+// Decodes topic `topic` of a file that ScanHelpFile accepted from the same
+// `bytes`; a fault carries its offset in the file.
+TopicResult DecodeTopic(std::string_view bytes, const HelpFile& file, std::size_t topic);
+
+// Parses and checks the whole file, every topic decoded; gives the fault
+// that stands first in the file.
 ParseResult ParseHelpFile(std::string_view bytes);
 ParseResult ParseHelpFile(const unsigned char* bytes, std::size_t length);
 

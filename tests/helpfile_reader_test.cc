@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
+#include <utility>
 
 #include "helpfile/dump.h"
 #include "helpfile/reader.h"
@@ -53,6 +55,14 @@ TEST(HelpfileReader, DumpShowsTablesIndexAndTopics) {
   ParseResult result = ParseHelpFile(ValidFile());
   ASSERT_TRUE(result.file);
   std::string dump = helpfile::DumpHelpFile(*result.file);
+  // The dump written topic by topic from a scan is the same text.
+  ParseResult scan = helpfile::ScanHelpFile(ValidFile());
+  ASSERT_TRUE(scan.file);
+  helpfile::DumpTitles titles = helpfile::ReadDumpTitles(ValidFile(), *scan.file);
+  ASSERT_FALSE(titles.error);
+  std::ostringstream streamed;
+  helpfile::WriteDump(ValidFile(), *scan.file, titles.titles, streamed);
+  EXPECT_EQ(streamed.str(), dump);
   for (const char* part : {
            "3 topics, 3 entries in the index",
            "   1 'A'       2 ' '       3 'e'",
@@ -69,25 +79,26 @@ TEST(HelpfileReader, DumpShowsTablesIndexAndTopics) {
 }
 
 TEST(HelpfileReader, IndexFrontCodingIsUndone) {
-  std::string forty = "ABCDEFGHIJabcdefghijABCDEFGHIJabcdefghij";
-  std::string other = "ABCDEFGHIJ" + std::string(30, 'x');
+  std::string forty = "XBCDEFGHIJabcdefghijABCDEFGHIJabcdefghij";
+  std::string other = "XBCDEFGHIJ" + std::string(30, 'x');
   std::string entries =
+      "\x03" "ABC" + helpfile_fixture::Word(0) +
+      "\x03" "abc" + helpfile_fixture::Word(0xFFFF) +         // case counts: p = 0
       "\x04" "Exit" + helpfile_fixture::Word(0) +
       "\x80" + helpfile_fixture::Word(0) +                      // Exit again: p = 4, m = 0
-      "\x03" "abc" + helpfile_fixture::Word(0xFFFF) +         // case counts: p = 0
       "\x1F" + forty.substr(0, 31) + helpfile_fixture::Word(0) +  // 40 characters cut to 31
       "\xFF" + other.substr(7, 31) + helpfile_fixture::Word(0);   // p = 7, characters 8 to 38
-  std::string bytes = BuildFile(5, entries, "", {{{1, 0, 0, 15, 1, 0, 0}, {}}});
+  std::string bytes = BuildFile(6, entries, "", {{{1, 0, 0, 15, 1, 0, 0}, {}}});
   ParseResult result = ParseHelpFile(bytes);
   ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
   const std::vector<helpfile::IndexEntry>& index = result.file->index;
-  ASSERT_EQ(index.size(), 5u);
-  EXPECT_EQ(index[1].keyword, "Exit");
-  EXPECT_EQ(index[2].keyword, "abc");
-  EXPECT_EQ(index[2].topic, -1);
-  EXPECT_EQ(index[3].keyword, forty.substr(0, 31));
-  EXPECT_EQ(index[4].keyword, other.substr(0, 38));
-  EXPECT_EQ(index[4].shared, 7u);
+  ASSERT_EQ(index.size(), 6u);
+  EXPECT_EQ(index[1].keyword, "abc");
+  EXPECT_EQ(index[1].topic, -1);
+  EXPECT_EQ(index[3].keyword, "Exit");
+  EXPECT_EQ(index[4].keyword, forty.substr(0, 31));
+  EXPECT_EQ(index[5].keyword, other.substr(0, 38));
+  EXPECT_EQ(index[5].shared, 7u);
   EXPECT_EQ(result.file->description, "");
 }
 
@@ -164,6 +175,18 @@ TEST(HelpfileReader, EachCorruptionIsNamedWithItsOffset) {
        "the compression type is 3, it must be 2"},
       {"table entry 0", [](std::string& b) { Set(b, 56, 0x20); }, 56,
        "compression table entry 0 is 0x20, it must be 0"},
+      {"table entry below 32", [](std::string& b) { Set(b, 57, 0x00); }, 57,
+       "compression table entry 1 is 0x00, a character no compiler puts in the table"},
+      {"table entry 255", [](std::string& b) { Set(b, 62, 0xFF); }, 62,
+       "compression table entry 6 is 0xFF, a character no compiler"},
+      {"table entry tilde", [](std::string& b) { Set(b, 69, 0x7E); }, 69,
+       "compression table entry 13 is 0x7E, a character no compiler"},
+      {"table repeat, then another", [](std::string& b) { Set(b, 58, 0x41); }, 58,
+       "compression table entry 2 repeats entry 1 (0x41), but a later entry differs"},
+      {"table entry chosen twice", [](std::string& b) { Set(b, 60, 0x41); }, 60,
+       "compression table entry 4 is 0x41, already entry 1: each character is chosen once"},
+      {"table differs after repeats", [](std::string& b) { Set(b, 67, 0x72); Set(b, 68, 0x72); },
+       67, "compression table entry 11 repeats entry 10 (0x72), but a later entry differs"},
       {"topic count", [](std::string& b) { Set(b, 73, 4); }, 71,
        "the length of the context record is 11, it must be 14 (2 + 3n for the topic count n = 4)"},
       {"context entry", [](std::string& b) { Set(b, 78, 0x8A); }, 78,
@@ -185,6 +208,8 @@ TEST(HelpfileReader, EachCorruptionIsNamedWithItsOffset) {
        "index entry 0 has the length byte 0x26: it shares 1 characters with a previous keyword"},
       {"shares too much", [](std::string& b) { Set(b, 98, 0xE2); }, 98,
        "index entry 1 shares 7 characters with the previous keyword \"Assign\", which has only 6"},
+      {"index out of order", [](std::string& b) { Set(b, 99, 'z'); }, 103,
+       "index entry 2 \"Assignment\" comes after \"Assignzd\", out of keyword order"},
       {"index topic too high", [](std::string& b) { Set(b, 96, 3); }, 96,
        "index entry 0 \"Assign\" leads to topic 3, but the file has 3 topics"},
       {"index topic below -1", [](std::string& b) { Set(b, 101, 0xFE); Set(b, 102, 0xFF); }, 101,
@@ -263,6 +288,127 @@ TEST(HelpfileReader, BitFlipsNeverCrashTheReader) {
   }
   // Table entries, keyword and description characters take any value.
   EXPECT_GT(accepted, 0u);
+}
+
+// Tables that the compiler's choice can give: every counted character
+// once, then the last one repeated; no character counted at all leaves
+// every entry 0.
+TEST(HelpfileReader, TablesACompilerChoosesAreAccepted) {
+  const std::vector<std::pair<const char*, std::string>> tables = {
+      {"thirteen characters", "A etaonisrhld"},
+      {"nothing counted", std::string(13, '\0')},
+      {"one character", std::string(13, 'A')},
+      {"two, then the second again", "Ae" + std::string(11, 'e')},
+      {"bytes 32 and 254", " \xFE" + std::string(11, '\xFE')},
+  };
+  for (const auto& [what, entries] : tables) {
+    std::string bytes = ValidFile();
+    bytes.replace(57, 13, entries);
+    ParseResult result = ParseHelpFile(bytes);
+    EXPECT_TRUE(result.file) << what << ": " << helpfile::FormatError(result.error);
+  }
+}
+
+struct IndexOrder {
+  const char* what;
+  unsigned count;
+  std::string entries;
+  std::size_t broken_at;  // 0: accepted
+};
+
+// Stored keywords are cut to p + 31 characters, so only a difference both
+// of them hold, or a whole keyword that is a prefix of the one before it,
+// shows an index out of order.
+TEST(HelpfileReader, IndexOutOfKeywordOrderIsBroken) {
+  using helpfile_fixture::Word;
+  const std::string none = Word(0xFFFF);
+  // The first entry stands at 80.
+  const std::string seven = "\x07" + std::string(7, 'a') + none;
+  const std::string longer = "\xFF" + std::string(31, 'a') + none;  // at 90: 38 a
+  const std::vector<IndexOrder> cases = {
+      {"case folded equal", 2, "\x04" "EXIT" + none + "\x04" "exit" + none, 0},
+      {"case folded order", 2, "\x01" "a" + none + "\x01" "B" + none, 0},
+      {"descending", 2, "\x01" "b" + none + "\x01" "a" + none, 84},
+      {"underscore after letters", 2, "\x01" "Z" + none + "\x01" "_" + none, 0},
+      {"letter after underscore", 2, "\x01" "_" + none + "\x01" "Z" + none, 84},
+      {"prefix after the longer", 2, "\x02" "ab" + none + "\x20" + none, 85},
+      {"cut keyword may go on", 3, seven + longer + "\x1F" + std::string(31, 'A') + none, 0},
+      {"whole keyword is shorter", 3, seven + longer + "\x1E" + std::string(30, 'A') + none,
+       124},
+  };
+  for (const IndexOrder& c : cases) {
+    ParseResult result = ParseHelpFile(BuildFile(c.count, c.entries, "", {}));
+    if (c.broken_at == 0) {
+      EXPECT_TRUE(result.file) << c.what << ": " << helpfile::FormatError(result.error);
+      continue;
+    }
+    ASSERT_FALSE(result.file) << c.what;
+    EXPECT_EQ(result.error.offset, c.broken_at) << c.what << ": " << result.error.message;
+    EXPECT_NE(result.error.message.find("out of keyword order"), std::string::npos)
+        << c.what << ": " << result.error.message;
+  }
+}
+
+// The scan keeps everything but the text; each topic then decodes to what
+// the full parse holds.
+TEST(HelpfileReader, ScanThenDecodeGivesWhatTheFullParseGives) {
+  const std::string bytes = ValidFile();
+  ParseResult full = ParseHelpFile(bytes);
+  ParseResult scan = helpfile::ScanHelpFile(bytes);
+  ASSERT_TRUE(full.file && scan.file) << helpfile::FormatError(scan.error);
+  ASSERT_EQ(scan.file->topics.size(), full.file->topics.size());
+  EXPECT_EQ(scan.file->index.size(), full.file->index.size());
+  for (std::size_t t = 0; t < full.file->topics.size(); ++t) {
+    const helpfile::Topic& scanned = scan.file->topics[t];
+    const helpfile::Topic& parsed = full.file->topics[t];
+    EXPECT_TRUE(scanned.text.codes.empty() && scanned.text.lines.empty()) << t;
+    EXPECT_EQ(scanned.position, parsed.position) << t;
+    EXPECT_EQ(scanned.text_bytes, parsed.text_bytes) << t;
+    EXPECT_EQ(scanned.keywords, parsed.keywords) << t;
+    helpfile::TopicResult decoded = helpfile::DecodeTopic(bytes, *scan.file, t);
+    ASSERT_TRUE(decoded.text) << t << ": " << decoded.error.message;
+    EXPECT_EQ(decoded.text->lines, parsed.text.lines) << t;
+    EXPECT_EQ(decoded.text->codes, parsed.text.codes) << t;
+  }
+  EXPECT_FALSE(helpfile::DecodeTopic(bytes, *scan.file, 3).text);
+  EXPECT_FALSE(helpfile::DecodeTopic(bytes.substr(0, 173), *scan.file, 0).text);
+}
+
+// A topic's broken codes pass the scan and are found by decoding it; the
+// full parse reports whichever fault stands first in the file.
+TEST(HelpfileReader, BrokenCodesAreFoundWhenTheTopicIsDecoded) {
+  std::string bytes = ValidFile();
+  Set(bytes, 127, 0x30);  // topic 0's pad nibble
+  ParseResult scan = helpfile::ScanHelpFile(bytes);
+  ASSERT_TRUE(scan.file) << helpfile::FormatError(scan.error);
+  helpfile::TopicResult decoded = helpfile::DecodeTopic(bytes, *scan.file, 0);
+  ASSERT_FALSE(decoded.text);
+  EXPECT_EQ(decoded.error.offset, 125u);
+  EXPECT_NE(decoded.error.message.find("topic 0's text, code 2: the text does not end"),
+            std::string::npos)
+      << decoded.error.message;
+  EXPECT_TRUE(helpfile::DecodeTopic(bytes, *scan.file, 1).text);
+
+  ParseResult full = ParseHelpFile(bytes + '\0');  // a later fault: a byte left over
+  ASSERT_FALSE(full.file);
+  EXPECT_EQ(full.error.offset, 125u) << full.error.message;
+  Set(bytes, 78, 0x8A);  // an earlier one: topic 1's context entry
+  full = ParseHelpFile(bytes);
+  ASSERT_FALSE(full.file);
+  EXPECT_EQ(full.error.offset, 78u) << full.error.message;
+}
+
+TEST(HelpfileReader, InputPastTheLongestHelpFileIsBroken) {
+  std::string bytes = ValidFile();
+  bytes.resize(helpfile::kMaxFileSize, '\0');
+  ParseResult longest = helpfile::ScanHelpFile(bytes);
+  ASSERT_FALSE(longest.file);
+  EXPECT_EQ(longest.error.offset, 174u);  // bytes left over: its length was allowed
+  bytes += '\0';
+  ParseResult longer = helpfile::ScanHelpFile(bytes);
+  ASSERT_FALSE(longer.file);
+  EXPECT_EQ(longer.error.offset, helpfile::kMaxFileSize);
+  EXPECT_NE(longer.error.message.find("more than any help file holds"), std::string::npos);
 }
 
 }  // namespace

@@ -40,17 +40,7 @@ using testing_support::RunProgramWith;
 using testing_support::WaitForProgram;
 using testing_support::WriteFile;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testing_support::kAddressSanitizer;
 
 const std::regex kErrorLineAtEnd("(^|\r\n)Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
 

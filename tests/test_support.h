@@ -8,6 +8,20 @@
 
 namespace testing_support {
 
+// The address sanitizer reserves far more address space than any limit a
+// test would set to make a program run out of memory.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 struct ProgramResult {
   std::string output;  // everything the program wrote to standard output
   int exit_code = -1;  // -1 when it did not exit normally
