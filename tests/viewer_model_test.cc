@@ -1,0 +1,406 @@
+// The viewer's screen model without a terminal: layout of topics, the keys
+// on cross references, history, index, search, reading again, and what the
+// screen shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "viewer/render.h"
+#include "viewer/viewer.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+using viewer::Char;
+using viewer::KeyName;
+using viewer::Named;
+using viewer::Viewer;
+using viewer_fixture::HelpFile;
+using viewer_fixture::Topic;
+
+// A file with cross references between its topics:
+//   topic 0: title, a row with two links (to 1 and 2), a link to 9 (missing)
+//   topic 1: a long topic of 60 rows, with a link on row 45 back to 0
+//   topic 2: no links, a long line
+std::vector<Topic> Topics() {
+  std::vector<std::string> long_topic = {"Long topic"};
+  for (int r = 1; r < 60; ++r) long_topic.push_back("row " + std::to_string(r));
+  long_topic[45] = "row 45 leads \x02home\x02 again";
+  return {
+      {{"Start", "See \x02one\x02 and \x02two\x02.", "Gone: \x02nowhere\x02"}, {1, 2, 2}},
+      {long_topic, {0}},
+      {{"Plain", std::string(150, '=') + "END"}, {}},
+  };
+}
+
+Viewer Started(const std::string& bytes, std::size_t topic = 0, int width = 60, int height = 20) {
+  Viewer v;
+  v.width = width;
+  v.height = height;
+  std::string error;
+  EXPECT_TRUE(viewer::StartViewer(v, viewer_fixture::Open(bytes), topic, error)) << error;
+  return v;
+}
+
+void Press(Viewer& v, const std::vector<viewer::Key>& keys) {
+  for (const viewer::Key& key : keys) viewer::HandleKey(v, key);
+}
+
+void Type(Viewer& v, const std::string& text) {
+  for (char c : text) viewer::HandleKey(v, Char(static_cast<unsigned char>(c)));
+}
+
+TEST(ViewerLayout, RowsAndCrossReferenceSpans) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::uint16_t> targets;
+    std::vector<std::string> rows;
+    std::string spans;  // row:begin-end>target per link
+  };
+  const Case cases[] = {
+      {{}, {}, {}, ""},
+      {{"Title", "", "text"}, {}, {"Title", "", "text"}, ""},
+      {{"a \x02" "b\x02 c \x02" "dd\x02"}, {4, 7}, {"a b c dd"}, "0:2-3>4 0:6-8>7 "},
+      // Runs and tilde groups have become plain characters by now.
+      {{"~~ \x02~x~\x02 ----"}, {1}, {"~~ ~x~ ----"}, "0:3-6>1 "},
+      // Links on several rows keep reading order; an empty link is a place.
+      {{"\x02one\x02", "x\x02\x02y", "\x02three\x02"}, {5, 6, 7}, {"one", "xy", "three"},
+       "0:0-3>5 1:1-1>6 2:0-5>7 "},
+      // A delimiter left open closes at the line's end; a link that the
+      // keyword record does not list leads nowhere.
+      {{"a \x02open", "\x02x\x02"}, {3}, {"a open", "x"}, "0:2-6>3 1:0-1>-1 "},
+  };
+  for (const Case& c : cases) {
+    viewer::TopicLayout layout = viewer::LayoutTopic(7, {c.lines, c.targets});
+    EXPECT_EQ(layout.rows, c.rows);
+    std::string spans;
+    for (const viewer::LinkSpan& s : layout.links) {
+      spans += std::to_string(s.row) + ":" + std::to_string(s.begin) + "-" +
+               std::to_string(s.end) + ">" + std::to_string(s.target) + " ";
+    }
+    EXPECT_EQ(spans, c.spans) << (c.lines.empty() ? "" : c.lines[0]);
+    EXPECT_EQ(layout.title, c.rows.empty() ? "" : c.rows[0]);
+  }
+}
+
+TEST(ViewerLayout, WidthIsTheWidestRowAndPipesGetBrackets) {
+  viewer::TopicLayout layout =
+      viewer::LayoutTopic(0, {{"T", std::string(200, 'x'), "a \x02" "b\x02 \x02" "c\x02"}, {1, 2}});
+  EXPECT_EQ(layout.width, 200u);
+  EXPECT_EQ(viewer::BracketedRows(layout),
+            (std::vector<std::string>{"T", std::string(200, 'x'), "a [b] [c]"}));
+}
+
+TEST(ViewerLinks, TabOrderWrapsAndStartsWithNoneSelected) {
+  Viewer v = Started(HelpFile(Topics()));
+  EXPECT_FALSE(v.place.selected);
+  std::vector<std::size_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    Press(v, {Named(KeyName::kTab)});
+    seen.push_back(*v.place.selected);
+  }
+  EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2, 0}));
+
+  Viewer w = Started(HelpFile(Topics()));
+  seen.clear();
+  for (int i = 0; i < 4; ++i) {
+    Press(w, {Named(KeyName::kBackTab)});
+    seen.push_back(*w.place.selected);
+  }
+  EXPECT_EQ(seen, (std::vector<std::size_t>{2, 1, 0, 2}));
+}
+
+TEST(ViewerLinks, TabScrollsTheLinkIntoView) {
+  Viewer v = Started(HelpFile(Topics()), 1, 60, 20);  // 17 rows in view
+  Press(v, {Named(KeyName::kTab)});
+  EXPECT_EQ(v.place.top, 45u - 17 + 1);
+  Press(v, {Named(KeyName::kHome), Named(KeyName::kTab)});
+  EXPECT_EQ(v.place.top, 29u);
+}
+
+TEST(ViewerLinks, TopicWithoutLinksIgnoresTabAndEnter) {
+  Viewer v = Started(HelpFile(Topics()), 2);
+  Press(v, {Named(KeyName::kTab), Named(KeyName::kBackTab), Named(KeyName::kEnter),
+            Named(KeyName::kBackspace), Char('b')});
+  EXPECT_EQ(v.place.topic, 2u);
+  EXPECT_FALSE(v.place.selected);
+  EXPECT_TRUE(v.history.empty());
+}
+
+TEST(ViewerLinks, EnterFollowsAndBackReturnsToTheSamePlace) {
+  Viewer v = Started(HelpFile(Topics()), 1);
+  Press(v, {Named(KeyName::kTab)});  // row 45, scrolled
+  viewer::Place before = v.place;
+  Press(v, {Named(KeyName::kEnter)});
+  EXPECT_EQ(v.place.topic, 0u);
+  EXPECT_EQ(v.place.top, 0u);
+  EXPECT_FALSE(v.place.selected);
+  Press(v, {Named(KeyName::kTab), Named(KeyName::kTab), Named(KeyName::kEnter)});
+  EXPECT_EQ(v.place.topic, 2u);
+
+  Press(v, {Named(KeyName::kAltF1)});
+  EXPECT_EQ(v.place.topic, 0u);
+  EXPECT_EQ(v.place.selected, 1u);
+  Press(v, {Char('b')});
+  EXPECT_EQ(v.place.topic, before.topic);
+  EXPECT_EQ(v.place.top, before.top);
+  EXPECT_EQ(v.place.selected, before.selected);
+  Press(v, {Named(KeyName::kBackspace)});  // no history left
+  EXPECT_EQ(v.place.topic, 1u);
+}
+
+TEST(ViewerLinks, MissingTargetSaysSoAndOpensNothing) {
+  // The third link leads to topic 2, the compiler's fallback: a file of
+  // two topics lacks it.
+  Viewer two = Started(HelpFile({Topics()[0], Topics()[2]}));
+  Press(two, {Named(KeyName::kBackTab), Named(KeyName::kEnter)});
+  EXPECT_EQ(two.place.topic, 0u);
+  EXPECT_TRUE(two.history.empty());
+  EXPECT_EQ(two.message, "This cross reference leads to topic 2, which does not exist");
+}
+
+TEST(ViewerHistory, KeepsAtLeastAHundredSteps) {
+  Viewer v = Started(HelpFile(Topics()));
+  for (int i = 0; i < 150; ++i) {
+    Press(v, {Char('g')});
+    Type(v, std::to_string(i % 3));
+    Press(v, {Named(KeyName::kEnter)});
+  }
+  ASSERT_EQ(v.place.topic, 149u % 3);
+  for (int i = 149; i > 0; --i) {
+    Press(v, {Named(KeyName::kBackspace)});
+    ASSERT_EQ(v.place.topic, static_cast<std::size_t>((i - 1) % 3)) << i;
+  }
+  Press(v, {Named(KeyName::kBackspace)});
+  EXPECT_EQ(v.place.topic, 0u);  // where the run started
+  EXPECT_TRUE(v.history.empty());
+}
+
+TEST(ViewerGoto, OpensTopicByNumberOrSaysThereIsNone) {
+  Viewer v = Started(HelpFile(Topics()));
+  Press(v, {Char('g')});
+  Type(v, "2x");  // letters are not taken
+  Press(v, {Named(KeyName::kEnter)});
+  EXPECT_EQ(v.place.topic, 2u);
+  Press(v, {Char('g')});
+  Type(v, "17");
+  Press(v, {Named(KeyName::kEnter)});
+  EXPECT_EQ(v.place.topic, 2u);
+  EXPECT_EQ(v.message, "No topic 17: the file has 3 topics");
+}
+
+std::string IndexFile() {
+  std::vector<Topic> topics;
+  for (const char* title : {"zero", "one", "two", "three"}) topics.push_back({{title}, {}});
+  return HelpFile(topics, {{"Append", 1}, {"assign", 2}, {"Assigned", 3}, {"Break", -1},
+                           {"break", 2}, {"Close", 3}});
+}
+
+std::string Selected(const Viewer& v) { return v.index.view.rows[v.index.selected].text; }
+
+TEST(ViewerIndex, TypeAheadBackspaceEnterAndEscape) {
+  Viewer v = Started(IndexFile(), 0);
+  Press(v, {Char('i')});
+  EXPECT_EQ(v.mode, viewer::Mode::kIndex);
+  EXPECT_EQ(Selected(v), "Append");
+  struct Step {
+    viewer::Key key;
+    std::string selected;
+  };
+  const Step steps[] = {
+      {Char('a'), "Append"},          {Char('S'), "assign"},
+      {Char('s'), "assign"},          {Char('i'), "assign"},
+      {Char('g'), "assign"},          {Char('n'), "assign"},
+      {Char('e'), "Assigned"},        {Char('x'), "Assigned"},  // no such keyword: stays
+      {Named(KeyName::kBackspace), "Assigned"},
+      {Named(KeyName::kBackspace), "assign"},
+      {Named(KeyName::kDown), "Assigned"}, {Named(KeyName::kDown), "Break"},  // over a heading
+      {Named(KeyName::kEnd), "Close"},     {Named(KeyName::kUp), "break"},
+      {Named(KeyName::kHome), "Append"},
+  };
+  for (const Step& s : steps) {
+    Press(v, {s.key});
+    EXPECT_EQ(Selected(v), s.selected) << "after " << static_cast<char>(s.key.character);
+  }
+  Type(v, "br");
+  EXPECT_EQ(Selected(v), "Break");
+  Press(v, {Named(KeyName::kEnter)});  // Break leads to no topic
+  EXPECT_EQ(v.mode, viewer::Mode::kIndex);
+  EXPECT_EQ(v.message, "No topic for \"Break\"");
+  Press(v, {Named(KeyName::kDown), Named(KeyName::kEnter)});
+  EXPECT_EQ(v.mode, viewer::Mode::kTopic);
+  EXPECT_EQ(v.place.topic, 2u);
+  Press(v, {Named(KeyName::kShiftF1), Named(KeyName::kEscape)});
+  EXPECT_EQ(v.mode, viewer::Mode::kTopic);
+  EXPECT_EQ(v.place.topic, 2u);
+  Press(v, {Named(KeyName::kBackspace)});
+  EXPECT_EQ(v.place.topic, 0u);
+}
+
+TEST(ViewerSearch, FindsIgnoringCaseFromThePlaceOnAndRoundAgain) {
+  std::vector<Topic> topics = {
+      {{"First", "a Needle here", "and NEEDLE there"}, {}},
+      {{"Second", "no match"}, {}},
+      {{"Third", "\x02needle\x02 in a link"}, {0}},
+  };
+  Viewer v = Started(HelpFile(topics), 1);
+  Press(v, {Char('/')});
+  Type(v, "neeDLE");
+  Press(v, {Named(KeyName::kEnter)});
+  struct Where {
+    std::size_t topic, row, column;
+  };
+  std::vector<Where> expected = {{2, 1, 0}, {0, 1, 2}, {0, 2, 4}, {2, 1, 0}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(v.hit) << i;
+    EXPECT_EQ(v.place.topic, expected[i].topic) << i;
+    EXPECT_EQ(v.hit->at.row, expected[i].row) << i;
+    EXPECT_EQ(v.hit->at.column, expected[i].column) << i;
+    EXPECT_EQ(v.hit->length, 6u);
+    Press(v, {Char('n')});
+  }
+  Press(v, {Char('/')});
+  Type(v, "haystack");
+  Press(v, {Named(KeyName::kEnter)});
+  EXPECT_FALSE(v.hit);
+  EXPECT_EQ(v.message, "Not found");
+}
+
+TEST(ViewerSearch, FindInRowsStartsAtThePlace) {
+  std::vector<std::string> rows = {"abcabc", "", "xABC"};
+  struct Case {
+    std::string pattern;
+    std::size_t row, column;
+    std::optional<std::pair<std::size_t, std::size_t>> found;
+  };
+  const Case cases[] = {
+      {"abc", 0, 0, {{0, 0}}}, {"abc", 0, 1, {{0, 3}}}, {"abc", 0, 4, {{2, 1}}},
+      {"bca", 0, 2, std::nullopt}, {"", 0, 0, std::nullopt}, {"abcx", 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<viewer::TextPlace> at = viewer::FindInRows(rows, c.pattern, c.row, c.column);
+    ASSERT_EQ(at.has_value(), c.found.has_value()) << c.pattern << c.column;
+    if (at) {
+      EXPECT_EQ(std::make_pair(at->row, at->column), *c.found);
+    }
+  }
+}
+
+TEST(ViewerScreen, FramedTopicWithTitleLinesAndStatus) {
+  Viewer v = Started(HelpFile(Topics()), 0, 44, 10);
+  viewer::Frame f = viewer::Render(v);
+  EXPECT_EQ(viewer::RowText(f, 0), "┌───────────────── Start ──────────────────┐");
+  EXPECT_EQ(viewer::RowText(f, 1), "│Start                                     │");
+  EXPECT_EQ(viewer::RowText(f, 2), "│See one and two.                          │");
+  EXPECT_EQ(viewer::RowText(f, 8), "└──────────────────────────────────────────┘");
+  EXPECT_EQ(viewer::RowText(f, 9), " Topic 0: some viewe  topic 0 · line 1 of 3");
+  EXPECT_EQ(viewer::RowRoles(f, 2).substr(0, 18), "fttttllltttttllltt");
+  Press(v, {Named(KeyName::kTab), Named(KeyName::kTab)});
+  f = viewer::Render(v);
+  EXPECT_EQ(viewer::RowRoles(f, 2).substr(0, 18), "fttttllltttttssstt");
+  EXPECT_EQ(viewer::RowText(f, 9), " Enter: to topic 2    topic 0 · line 1 of 3");
+  Press(v, {Named(KeyName::kEscape)});
+  EXPECT_EQ(v.request, viewer::Request::kQuit);
+  Viewer wide = Started(HelpFile(Topics()), 0, 80, 10);
+  EXPECT_EQ(viewer::RowText(viewer::Render(wide), 9).substr(0, 41),
+            " Topic 0: some viewers never show topic 0");
+}
+
+TEST(ViewerScreen, LongLinesScrollSidewaysAndSmallTerminalsAreRefused) {
+  Viewer v = Started(HelpFile(Topics()), 2, 42, 10);  // 40 columns inside
+  Press(v, {Named(KeyName::kRight)});
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(40, '=') + "│");
+  for (int i = 0; i < 20; ++i) Press(v, {Named(KeyName::kRight)});
+  EXPECT_EQ(v.place.left, 153u - 40);
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(37, '=') + "END│");
+  viewer::Resize(v, 39, 30);
+  viewer::Frame small = viewer::Render(v);
+  EXPECT_EQ(viewer::RowText(small, 15), "          Terminal too small");
+  viewer::Resize(v, 80, 9);
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 4), "                               Terminal too small");
+  viewer::Resize(v, 80, 10);  // wider: more of the line's start comes into view
+  EXPECT_EQ(v.place.left, 153u - 78);
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(75, '=') + "END│");
+}
+
+TEST(ViewerScreen, IndexUnderHeadingsAndKeysPage) {
+  Viewer v = Started(IndexFile(), 0, 40, 12);
+  Press(v, {Char('i')});
+  viewer::Frame f = viewer::Render(v);
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 8; ++r) rows.push_back(viewer::RowText(f, r));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "│ A                                    │", "│   Append                             │",
+                      "│   assign                             │", "│   Assigned                           │",
+                      "│ B                                    │", "│   Break                              │",
+                      "│   break                              │", "│ C                                    │"}));
+  EXPECT_EQ(viewer::RowRoles(f, 2), "fssssssssssssssssssssssssssssssssssssssf");
+  Press(v, {Named(KeyName::kEscape), Named(KeyName::kF1)});
+  EXPECT_NE(viewer::RowText(viewer::Render(v), 0).find(" Keys "), std::string::npos);
+}
+
+TEST(ViewerScreen, CodePageCharactersAsGlyphs) {
+  std::string bytes = HelpFile({{{"\xC9\xCD\xBB \x82t\x82 \xD5 \x01"}, {}}});
+  struct Case {
+    codepage::CodePage page;
+    std::string row;
+  };
+  const Case cases[] = {
+      {codepage::CodePage::k437, "│╔═╗ été ╒ ☺"},
+      {codepage::CodePage::k850, "│╔═╗ été ı ☺"},
+  };
+  for (const Case& c : cases) {
+    Viewer v;
+    v.width = 40;
+    v.height = 10;
+    v.page = c.page;
+    std::string error;
+    ASSERT_TRUE(viewer::StartViewer(v, viewer_fixture::Open(bytes), 0, error));
+    EXPECT_EQ(viewer::RowText(viewer::Render(v), 1).substr(0, c.row.size()), c.row);
+  }
+}
+
+TEST(ViewerReload, KeepsTopicAndLineAndSurvivesABrokenFile) {
+  std::string dir = testing_support::MakeTempDir();
+  std::string path = dir + "/help.hlp";
+  std::vector<Topic> topics = Topics();
+  testing_support::WriteFile(path, HelpFile(topics));
+  viewer::Document doc;
+  std::string error;
+  ASSERT_TRUE(viewer::LoadDocument(path, doc, error)) << error;
+  Viewer v;
+  v.width = 60;
+  v.height = 20;
+  ASSERT_TRUE(viewer::StartViewer(v, std::move(doc), 1, error));
+  Press(v, {Named(KeyName::kDown), Named(KeyName::kDown), Named(KeyName::kDown)});
+
+  topics[1].lines[3] = "row 3, changed";
+  testing_support::WriteFile(path, HelpFile(topics));
+  Press(v, {Char('r')});
+  EXPECT_EQ(v.place.topic, 1u);
+  EXPECT_EQ(v.place.top, 3u);
+  EXPECT_EQ(v.layout.rows[3], "row 3, changed");
+  EXPECT_EQ(v.message, "Read again: 3 topics");
+
+  std::string whole = HelpFile(topics);
+  testing_support::WriteFile(path, whole.substr(0, whole.size() - 4));  // still being written
+  Press(v, {Char('r')});
+  EXPECT_EQ(v.layout.rows[3], "row 3, changed");
+  EXPECT_EQ(v.message.rfind("Not read again, the last good version stays: offset ", 0), 0u)
+      << v.message;
+
+  topics[1].lines.resize(5);  // the line in view is gone: the end comes into view
+  testing_support::WriteFile(path, HelpFile(topics));
+  Press(v, {Named(KeyName::kEnd), Char('r')});
+  EXPECT_EQ(v.place.topic, 1u);
+  EXPECT_EQ(v.place.top, 0u);
+  topics = {{{"Only"}, {}}};  // the topic itself is gone
+  testing_support::WriteFile(path, HelpFile(topics));
+  Press(v, {Char('r')});
+  EXPECT_EQ(v.place.topic, 0u);
+  EXPECT_EQ(v.message, "Topic 1 is no longer in the file");
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "viewer/document.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace viewer {
+
+namespace {
+
+// No help file is longer than its 24-bit positions allow; reading stops
+// past that, so that a device or a huge file cannot fill the memory.
+constexpr std::size_t kLongestFile = (std::size_t{1} << 24) + 80000;
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::size_t longest, std::string& bytes,
+                   std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::string("cannot open it: ") + std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  std::size_t got;
+  while (bytes.size() <= longest && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.append(buffer, got);
+  }
+  bool failed = std::ferror(file);
+  int failure = errno;
+  std::fclose(file);
+  if (failed) {
+    error = std::string("cannot read it: ") + std::strerror(failure);
+    return false;
+  }
+  if (bytes.size() > longest) {
+    error = "longer than any such file can be (more than " + std::to_string(longest) + " bytes)";
+    return false;
+  }
+  return true;
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = static_cast<long long>(info.st_size);
+  stamp.modified_ns = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
+                      info.st_mtim.tv_nsec;
+  return stamp;
+}
+
+bool LoadDocument(const std::string& path, Document& doc, std::string& error) {
+  // The stamp is taken before the read: a rewrite during the read then
+  // shows as a change at the next look.
+  std::optional<FileStamp> stamp = StampOf(path);
+  std::string bytes;
+  if (!ReadWholeFile(path, kLongestFile, bytes, error)) return false;
+  if (!OpenDocument(std::move(bytes), doc, error)) return false;
+  doc.path = path;
+  doc.stamp = stamp.value_or(FileStamp{});
+  return true;
+}
+
+bool OpenDocument(std::string bytes, Document& doc, std::string& error) {
+  helpfile::ParseResult result = helpfile::ParseHelpFile(bytes);
+  if (!result.file) {
+    error = helpfile::FormatError(result.error);
+    return false;
+  }
+  doc.bytes = std::move(bytes);
+  doc.file = std::move(*result.file);
+  return true;
+}
+
+std::size_t TopicCount(const Document& doc) { return doc.file.topics.size(); }
+
+bool ReadTopic(const Document& doc, std::size_t topic, TopicText& text, std::string& error) {
+  if (topic >= doc.file.topics.size()) {
+    error = "no topic " + std::to_string(topic);
+    return false;
+  }
+  const helpfile::Topic& found = doc.file.topics[topic];
+  text.lines = found.text.lines;
+  text.keywords = found.keywords;
+  return true;
+}
+
+}  // namespace viewer
