@@ -161,6 +161,19 @@ TEST(ViewerLinks, MissingTargetSaysSoAndOpensNothing) {
   EXPECT_EQ(two.message, "This cross reference leads to topic 2, which does not exist");
 }
 
+// Topic text is decoded only when shown, so a fault in it shows then.
+TEST(ViewerLinks, TopicWithBrokenCodesIsRefusedWhenOpened) {
+  std::vector<helpfile_fixture::TopicSpec> topics = {
+      {viewer_fixture::LiteralCodes({"\x02go\x02"}), {1}},
+      {{15, 1, 0, 0, 0}, {}},  // the end-of-topic sequence is missing
+  };
+  Viewer v = Started(helpfile_fixture::BuildFile(0, "", "", topics));
+  Press(v, {Named(KeyName::kTab), Named(KeyName::kEnter)});
+  EXPECT_EQ(v.place.topic, 0u);
+  EXPECT_EQ(v.message.rfind("Topic 1 cannot be shown: offset ", 0), 0u) << v.message;
+  EXPECT_TRUE(v.history.empty());
+}
+
 TEST(ViewerHistory, KeepsAtLeastAHundredSteps) {
   Viewer v = Started(HelpFile(Topics()));
   for (int i = 0; i < 150; ++i) {

@@ -8,14 +8,6 @@
 
 namespace viewer {
 
-namespace {
-
-// No help file is longer than its 24-bit positions allow; reading stops
-// past that, so that a device or a huge file cannot fill the memory.
-constexpr std::size_t kLongestFile = (std::size_t{1} << 24) + 80000;
-
-}  // namespace
-
 bool ReadWholeFile(const std::string& path, std::size_t longest, std::string& bytes,
                    std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -57,7 +49,9 @@ bool LoadDocument(const std::string& path, Document& doc, std::string& error) {
   // shows as a change at the next look.
   std::optional<FileStamp> stamp = StampOf(path);
   std::string bytes;
-  if (!ReadWholeFile(path, kLongestFile, bytes, error)) return false;
+  // Reading stops past the longest help file, so that a device or a huge
+  // file cannot fill the memory.
+  if (!ReadWholeFile(path, helpfile::kMaxFileSize, bytes, error)) return false;
   if (!OpenDocument(std::move(bytes), doc, error)) return false;
   doc.path = path;
   doc.stamp = stamp.value_or(FileStamp{});
@@ -65,7 +59,7 @@ bool LoadDocument(const std::string& path, Document& doc, std::string& error) {
 }
 
 bool OpenDocument(std::string bytes, Document& doc, std::string& error) {
-  helpfile::ParseResult result = helpfile::ParseHelpFile(bytes);
+  helpfile::ParseResult result = helpfile::ScanHelpFile(bytes);
   if (!result.file) {
     error = helpfile::FormatError(result.error);
     return false;
@@ -82,9 +76,13 @@ bool ReadTopic(const Document& doc, std::size_t topic, TopicText& text, std::str
     error = "no topic " + std::to_string(topic);
     return false;
   }
-  const helpfile::Topic& found = doc.file.topics[topic];
-  text.lines = found.text.lines;
-  text.keywords = found.keywords;
+  helpfile::TopicResult decoded = helpfile::DecodeTopic(doc.bytes, doc.file, topic);
+  if (!decoded.text) {
+    error = helpfile::FormatError(decoded.error);
+    return false;
+  }
+  text.lines = std::move(decoded.text->lines);
+  text.keywords = doc.file.topics[topic].keywords;
   return true;
 }
 
