@@ -154,4 +154,7 @@ void StartProgram() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // A write past a file-size limit then fails with its error (a full disk,
+  // 101) instead of killing the program with its report still buffered.
+  signal(SIGXFSZ, SIG_IGN);
 }

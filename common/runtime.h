@@ -52,5 +52,6 @@ inline void CheckIo(std::source_location place = std::source_location::current()
 
 /// Installs what every tool needs before its first step: the interrupt
 /// handler (exit 255, standard output flushed, no error line), memory
-/// exhaustion as stop 203, and broken pipes as write failures, not signals.
+/// exhaustion as stop 203, and broken pipes and file-size limits as write
+/// failures, not signals.
 void StartProgram();

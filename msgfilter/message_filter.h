@@ -37,6 +37,17 @@ struct FilterRun {
   std::vector<std::uint32_t> line_ends;
 };
 
+/// A text field ends at its 0x00 byte, so a 0x00 inside a quoted source
+/// line would end the record early and let the rest of the line pass as
+/// records of its own: each one inside a text field goes out as a blank.
+inline void BlankNuls(unsigned char* text, std::size_t length) {
+  unsigned char* end = text + length;
+  for (auto* at = static_cast<unsigned char*>(std::memchr(text, 0, length)); at;
+       at = static_cast<unsigned char*>(std::memchr(at + 1, 0, static_cast<std::size_t>(end - at - 1)))) {
+    *at = ' ';
+  }
+}
+
 /// Each writer puts its whole record out as one write, then ends the group
 /// of writes (on a terminal the bytes go out at once).
 void SendHandshake(TextFile& out);
@@ -66,6 +77,7 @@ inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::str
   at[3] = 1;  // the column
   at[4] = 0;
   std::memcpy(at + 5, text.data(), kMessageWidth);
+  BlankNuls(at + 5, text.size());
   at[5 + text.size()] = 0x00;
   CommitWrite(out, 6 + text.size());
   EndWrite(out);

@@ -24,6 +24,13 @@ std::string NewFile(const std::string& name) {
 
 TEST(Pellix, InputLinesAndTheirRecords) {
   std::string long_message = "Message " + std::string(140, 'm') + "TAIL";
+  // A quoted source line whose 0x00 bytes would end the message record and
+  // let the rest pass as a new-file record and a message of its own.
+  const std::string nul(1, '\0');
+  const std::string injected = "Invalid \"a" + nul + nul + "/etc/passwd" + nul + "\x01\x05" + nul +
+                               "\x01" + nul + "fake\".";
+  const std::string blanked = "Invalid \"a  /etc/passwd \x01\x05 \x01 fake\".";
+  const std::string long_nul = std::string(60, 'm') + nul + std::string(100, 'm');
   struct Case {
     const char* what;
     std::string input;
@@ -56,6 +63,10 @@ TEST(Pellix, InputLinesAndTheirRecords) {
       {"no final line end", "File a\r\n3        last", NewFile("a") + Message("03 00", "last")},
       {"file name cut to the line's 255", "File " + std::string(300, 'n') + "\r\n", NewFile(std::string(250, 'n'))},
       {"end-of-data byte", "1        one\r\n\x1A" "2        two\r\n", Message("01 00", "one")},
+      {"0x00 in a message is a blank", "9        " + injected + "\r\n", Message("09 00", blanked)},
+      {"0x00 in a long message is a blank", "7        " + long_nul + "\r\n",
+       Message("07 00", std::string(60, 'm') + " " + std::string(70, 'm'))},
+      {"0x00 in a file name is a blank", "File a" + nul + "b" + nul + "\r\n", NewFile("a b ")},
       {"lone CR ends a line", "1        one\r2        two\r", Message("01 00", "one") + Message("02 00", "two")},
   };
   for (const Case& c : cases) {

@@ -91,6 +91,32 @@ TEST(Faults, HelpFileOnAFullDeviceStopsWith101AfterTheOpenReport) {
       << "what was reported before the failure comes first:\n" << run.output;
 }
 
+// A file-size limit fails the write that would pass it, as a full disk
+// does: the stop 101, never the signal that ends the process.
+TEST(Faults, FileSizeLimitStopsWith101) {
+  Dir dir;
+  std::string source = "%OUTFILE out.hlp\r\n";
+  for (int t = 1; t <= 400; ++t) {
+    source += "%" + std::to_string(t) + "\r\nTopic number " + std::to_string(t) + "\r\n";
+  }
+  WriteFile(dir / "source.txt", source + "%INDEX\r\nTopic 1\r\n%END\r\n");
+  RunOptions options;
+  options.directory = dir.path;
+  options.file_size_limit = 4096;  // the help file needs more, the report less
+  ProgramResult movrel = RunProgramWith({Movrel_PATH, "source.txt"}, options);
+  EXPECT_EQ(movrel.signal, 0);
+  EXPECT_EQ(movrel.exit_code, 101);
+  EXPECT_EQ(StopCode(movrel.output), 101) << movrel.output;
+  EXPECT_NE(movrel.output.find("Successfully opened output file \"out.hlp\""), std::string::npos)
+      << "the report buffered before the stop is kept:\n" << movrel.output;
+
+  // Tessik's listing is its standard output, which meets the limit itself.
+  ProgramResult tessik = RunProgramWith({Tessik_PATH, "source.txt"}, options);
+  EXPECT_EQ(tessik.signal, 0);
+  EXPECT_EQ(tessik.exit_code, 101);
+  EXPECT_EQ(tessik.output.size(), 4096u);
+}
+
 TEST(Faults, SourceThatIsADirectoryIsReportedAsNotFound) {
   Dir dir;
   std::filesystem::create_directory(dir / "source.txt");

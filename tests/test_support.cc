@@ -86,6 +86,10 @@ RunningProgram LaunchProgram(const std::vector<std::string>& argv, const RunOpti
       struct rlimit limit = {options.address_space_limit, options.address_space_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
+    if (options.file_size_limit != 0) {
+      struct rlimit limit = {options.file_size_limit, options.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(127);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -43,6 +43,7 @@ struct RunOptions {
   enum class Output { kCapture, kClosed, kFull };
   Output output = Output::kCapture;  // standard output: captured, closed, or /dev/full
   unsigned long long address_space_limit = 0;  // RLIMIT_AS in the child; 0: unchanged
+  unsigned long long file_size_limit = 0;      // RLIMIT_FSIZE in bytes; 0: unchanged
 };
 
 struct RunningProgram {
