@@ -1,4 +1,5 @@
-// Helpdump FILE: checks a help file and lists what it holds.
+// Helpdump FILE: checks a help file and lists what it holds; --source,
+// --diff and --help are in commands.h.
 // Exit code 0: valid, the dump is on standard output. 1: the file is broken,
 // the first fault and its offset are on standard output. 2: no file name,
 // the file cannot be read, the output cannot be written, or memory ran out.
@@ -7,28 +8,11 @@
 #include <string>
 
 #include "common/tool_start.h"
+#include "helpfile/commands.h"
 #include "helpfile/dump.h"
 #include "helpfile/reader.h"
 
 namespace {
-
-// Reads no further than one byte past the longest help file, so that an
-// endless input (a device, a pipe) ends as a file too long. A directory
-// opens like a file on some systems; reading it then fails, which the error
-// flag catches.
-bool ReadHelpFileBytes(const char* path, std::string& bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  char buffer[65536];
-  std::size_t got;
-  while (bytes.size() <= helpfile::kMaxFileSize &&
-         (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, got);
-  }
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
 
 int Broken(const char* path, const helpfile::ParseError& error) {
   std::cout << path << ": broken at " << helpfile::FormatError(error) << "\n";
@@ -50,12 +34,13 @@ int Dump(const char* path, const std::string& bytes) {
 int main(int argc, char** argv) {
   StartTool("Helpdump");
   std::ios::sync_with_stdio(false);
+  if (int code = helpfile::RunHelpdumpCommand(argc, argv); code >= 0) return code;
   if (argc != 2) {
     std::cerr << "Usage: Helpdump FILE\n";
     return 2;
   }
   std::string bytes;
-  if (!ReadHelpFileBytes(argv[1], bytes)) {
+  if (!helpfile::ReadHelpFileBytes(argv[1], bytes)) {
     std::cerr << "Helpdump: cannot read " << argv[1] << "\n";
     return 2;
   }

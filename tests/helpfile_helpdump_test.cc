@@ -152,6 +152,40 @@ TEST(HelpfileHelpdump, ImpossibleTablesAndIndexesAreBroken) {
 }
 #endif
 
+
+TEST(HelpfileHelpdump, HelpPrintsTheUsage) {
+  testing_support::ProgramResult run = RunProgram({Helpdump_PATH, "--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output.rfind("Usage: Helpdump FILE", 0), 0u) << run.output;
+  EXPECT_NE(run.output.find("--source"), std::string::npos);
+  EXPECT_NE(run.output.find("--diff"), std::string::npos);
+}
+
+// Exit codes of --source and --diff: 0 exact or equal, 1 different, 2 when
+// a file cannot be read or is broken, or the command line is wrong.
+TEST(HelpfileHelpdump, SourceAndDiffExitCodes) {
+  std::string dir = testing_support::MakeTempDir();
+  std::string good = dir + "/good.hlp", other = dir + "/other.hlp", cut = dir + "/cut.hlp";
+  testing_support::WriteFile(good, helpfile_fixture::ValidFile());
+  std::string changed = helpfile_fixture::ValidFile();
+  changed[107] = 'X';  // a byte of the keyword "Assignment"
+  testing_support::WriteFile(other, changed);
+  testing_support::WriteFile(cut, helpfile_fixture::ValidFile().substr(0, 151));
+  testing_support::ProgramResult source = RunProgram({Helpdump_PATH, "--source", good});
+  EXPECT_EQ(source.exit_code, 0);
+  EXPECT_EQ(source.output.rfind("%OUTFILE good.hlp\r\n%0\r\nA\r\n", 0), 0u) << source.output;
+  source = RunProgram({Helpdump_PATH, "--source", "--outfile", "x.hlp", good});
+  EXPECT_EQ(source.output.rfind("%OUTFILE x.hlp\r\n", 0), 0u) << source.output;
+  EXPECT_EQ(RunProgram({Helpdump_PATH, "--source", cut}).exit_code, 2);
+  EXPECT_EQ(RunProgram({Helpdump_PATH, "--source"}).exit_code, 2);
+  EXPECT_EQ(RunProgram({Helpdump_PATH, "--diff", good, good}).exit_code, 0);
+  testing_support::ProgramResult diff = RunProgram({Helpdump_PATH, "--diff", good, other});
+  EXPECT_EQ(diff.exit_code, 1);
+  EXPECT_NE(diff.output.find("index entry 2: \"Assignment\""), std::string::npos) << diff.output;
+  EXPECT_EQ(RunProgram({Helpdump_PATH, "--diff", good, cut}).exit_code, 2);
+  EXPECT_EQ(RunProgram({Helpdump_PATH, "--diff", good, dir + "/missing.hlp"}).exit_code, 2);
+}
+
 }  // namespace
 
 #endif

@@ -228,6 +228,50 @@ TEST(RoundTrip, EveryCompiledSourceReadsBackAsItsTopicLines) {
   std::filesystem::remove_all(dir);
 }
 
+#ifdef Helpdump_PATH
+// Each compiled source is written back by Helpdump --source, compiled again,
+// and compared with the first help file by Helpdump --diff. A source that
+// Helpdump says it cannot write back exactly (exit 3, with its reason) is
+// counted apart; those must stay rare.
+TEST(RoundTrip, HelpFilesWrittenBackAsSourcesCompileToTheSameContent) {
+  unsigned long count = EnvNumber("HELP_ROUNDTRIP_SOURCES", 300);
+  unsigned long first_seed = EnvNumber("HELP_ROUNDTRIP_SEED", 1);
+  std::string dir = testing_support::MakeTempDir();
+  testing_support::RunOptions options;
+  options.directory = dir;
+  int failures = 0;
+  unsigned long compared = 0, not_exact = 0;
+  for (unsigned long i = 0; i < count && failures < 3; ++i) {
+    unsigned seed = static_cast<unsigned>(first_seed + i);
+    WriteFile(dir + "/source.txt", Generator(seed).Source());
+    std::filesystem::remove(dir + "/out.hlp");
+    testing_support::RunProgramWith({Movrel_PATH, "source.txt"}, options);
+    if (ReadFile(dir + "/out.hlp").empty()) continue;  // no index section: nothing to write back
+    ProgramResult back = testing_support::RunProgramWith(
+        {Helpdump_PATH, "--source", "--outfile", "again.hlp", "out.hlp"}, options);
+    if (back.exit_code == 3) {
+      ++not_exact;
+      continue;
+    }
+    WriteFile(dir + "/again.txt", back.output);
+    std::filesystem::remove(dir + "/again.hlp");
+    ProgramResult again = testing_support::RunProgramWith({Movrel_PATH, "again.txt"}, options);
+    ProgramResult diff =
+        testing_support::RunProgramWith({Helpdump_PATH, "--diff", "out.hlp", "again.hlp"}, options);
+    ++compared;
+    if (back.exit_code != 0 || diff.exit_code != 0) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << ": --source exit " << back.exit_code << ", --diff exit "
+                    << diff.exit_code << "\n" << diff.output << "\nsource written back:\n"
+                    << back.output << "\nits report:\n" << again.output;
+    }
+  }
+  EXPECT_LE(not_exact * 50, compared) << not_exact << " of " << compared + not_exact
+                                      << " help files could not be written back exactly";
+  std::filesystem::remove_all(dir);
+}
+#endif  // Helpdump_PATH
+
 }  // namespace
 
 #endif  // Movrel_PATH
