@@ -1,0 +1,283 @@
+// Helpview as an author meets it: in a real terminal (tmux), on a help file
+// that Movrel compiled from a small source. Each test has its own tmux
+// server, so the tests can run side by side.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+#if defined(TMUX_PATH) && defined(Helpview_PATH) && defined(Movrel_PATH)
+
+namespace {
+
+using testing_support::RunProgram;
+
+// Topic numbers: 0 Start, 1 Links, 2 Wide, 3 Searching. The index
+// keywords lead to 1, 2, 3.
+std::string Source(const std::string& start_title = "Start here") {
+  const std::vector<std::string> lines = {
+      "%OUTFILE guide.hlp",
+      "%1",
+      start_title,
+      "",
+      "Read ~about links~:2 or ~wide lines~:3.",
+      "%2",
+      "About links",
+      "",
+      "Go on to ~searching~:4, or back to ~the start~:1.",
+      "A needle in the links.",
+      "%3",
+      "Wide lines",
+      std::string(130, '-') + "|END",
+      "%4",
+      "Searching",
+      "",
+      "The needle is here.",
+      "%INDEX",
+      "links                                     2",
+      "searching                                 4",
+      "wide                                      3",
+      "%END",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Quoted(const std::string& word) { return "'" + word + "'"; }
+
+// One tmux server with one pane running Helpview, and a temporary folder
+// with the compiled help file.
+class Terminal {
+ public:
+  Terminal() : dir_(testing_support::MakeTempDir()) {
+    socket_ = "helpview-test-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Compile(Source());
+  }
+  ~Terminal() { Tmux({"kill-server"}); }
+
+  const std::string& dir() const { return dir_; }
+
+  void Compile(const std::string& source) {
+    testing_support::WriteFile(dir_ + "/guide.txt", source);
+    RunProgram({Movrel_PATH, "guide.txt"}, "", dir_);
+  }
+
+  // Runs Helpview with `args` in a 100 x 40 pane; after it ends the pane
+  // shows its exit code and then echoes a line typed into it.
+  void Start(const std::vector<std::string>& args) {
+    std::string command = "cd " + Quoted(dir_) + " && env TERM=xterm-256color LC_ALL=C.UTF-8 " +
+                          Quoted(Helpview_PATH);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += "; echo \"[exit $?]\"; read line; echo \"typed: $line\"; sleep 120";
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "40", "sh", "-c", command});
+  }
+
+  std::string Tmux(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {TMUX_PATH, "-L", socket_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv).output;
+  }
+
+  void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args = {"send-keys", "-t", "0"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Tmux(args);
+  }
+  void Type(const std::string& text) { Tmux({"send-keys", "-t", "0", "-l", text}); }
+
+  std::string Screen() { return Tmux({"capture-pane", "-p", "-t", "0"}); }
+  // With the escape sequences of colours and attributes.
+  std::string Painted() { return Tmux({"capture-pane", "-p", "-e", "-t", "0"}); }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    std::string screen = Screen();
+    for (std::size_t at = 0; at < screen.size();) {
+      std::size_t end = screen.find('\n', at);
+      if (end == std::string::npos) end = screen.size();
+      rows.push_back(screen.substr(at, end - at));
+      at = end + 1;
+    }
+    return rows;
+  }
+  std::string Status() {
+    std::vector<std::string> rows = Rows();
+    return rows.size() >= 40 ? rows[39] : "";
+  }
+  bool AlternateScreen() { return Tmux({"display-message", "-p", "-t", "0", "#{alternate_on}"}) == "1\n"; }
+
+  // Waits until the screen holds `text`; the screen as last seen.
+  std::string WaitFor(const std::string& text) {
+    std::string screen;
+    for (int tries = 0; tries < 200; ++tries) {
+      screen = Screen();
+      if (screen.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return screen;
+  }
+
+ private:
+  std::string dir_;
+  std::string socket_;
+};
+
+bool Holds(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
+
+#define EXPECT_SCREEN(term, text)                                      \
+  do {                                                                 \
+    std::string seen_ = (term).WaitFor(text);                          \
+    EXPECT_TRUE(Holds(seen_, text)) << "waited for: " << (text) << "\n" << seen_; \
+  } while (0)
+
+TEST(ViewerTerminal, FirstScreenTabEnterAndBackspace) {
+  Terminal t;
+  t.Start({"guide.hlp"});
+  EXPECT_SCREEN(t, "topic 0 · line 1 of 3");
+  std::vector<std::string> rows = t.Rows();
+  ASSERT_GE(rows.size(), 40u);
+  EXPECT_EQ(rows[0].rfind("┌", 0), 0u);
+  EXPECT_TRUE(Holds(rows[0], " Start here ")) << rows[0];
+  EXPECT_EQ(rows[3], "│Read about links or wide lines." + std::string(67, ' ') + "│");
+  EXPECT_TRUE(Holds(rows[39], "some viewers never show topic 0")) << rows[39];
+  EXPECT_TRUE(t.AlternateScreen());
+
+  t.Keys({"Tab", "Tab"});
+  EXPECT_SCREEN(t, "Enter: to topic 2");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, " Wide lines ");
+  EXPECT_SCREEN(t, "topic 2 · line 1 of 2");
+  t.Keys({"Right", "Right"});
+  EXPECT_SCREEN(t, "│" + std::string(98, '-') + "│");
+
+  t.Keys({"BSpace"});
+  EXPECT_SCREEN(t, " Start here ");
+  EXPECT_SCREEN(t, "Enter: to topic 2");  // the selection it had
+  t.Keys({"BTab", "Enter"});  // Shift+Tab: the one before
+  EXPECT_SCREEN(t, " About links ");
+  t.Keys({"Tab", "Enter"});
+  EXPECT_SCREEN(t, " Searching ");
+  t.Keys({"M-F1"});
+  EXPECT_SCREEN(t, " About links ");
+}
+
+TEST(ViewerTerminal, IndexTypeAheadAndSearch) {
+  Terminal t;
+  t.Start({"--topic", "1", "guide.hlp"});
+  EXPECT_SCREEN(t, "topic 1 · line 1 of 4");
+  t.Keys({"i"});
+  EXPECT_SCREEN(t, " Index ");
+  EXPECT_SCREEN(t, "│ W");
+  t.Type("Se");
+  EXPECT_SCREEN(t, "Find: Se");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, " Searching ");
+
+  t.Keys({"g"});
+  t.Type("0");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, " Start here ");
+  t.Keys({"/"});
+  t.Type("NEEDLE");
+  EXPECT_SCREEN(t, "Search: NEEDLE_");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, "topic 1 · line 1 of 4");
+  // The hit is painted black on yellow.
+  EXPECT_TRUE(Holds(t.Painted(), "43mneedle")) << t.Painted();
+  t.Keys({"n"});
+  EXPECT_SCREEN(t, "topic 3 · line 1 of 3");
+  EXPECT_TRUE(Holds(t.Painted(), "43mneedle")) << t.Painted();
+  t.Keys({"n"});  // round the whole file
+  EXPECT_SCREEN(t, "topic 1 · line 1 of 4");
+  t.Keys({"/"});
+  t.Type("haystack");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, "Not found");
+  t.Keys({"F1"});
+  EXPECT_SCREEN(t, " Keys ");
+  t.Keys({"Escape", "q"});
+  EXPECT_SCREEN(t, "[exit 0]");
+}
+
+TEST(ViewerTerminal, ResizeRedrawsAndRefusesTooSmall) {
+  Terminal t;
+  t.Start({"guide.hlp"});
+  EXPECT_SCREEN(t, " Start here ");
+  t.Tmux({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
+  EXPECT_SCREEN(t, "└" + [] { std::string s; for (int i = 0; i < 58; ++i) s += "─"; return s; }() + "┘");
+  t.Tmux({"resize-window", "-t", "0", "-x", "39", "-y", "20"});
+  EXPECT_SCREEN(t, "Terminal too small");
+  t.Tmux({"resize-window", "-t", "0", "-x", "50", "-y", "9"});
+  EXPECT_SCREEN(t, "Terminal too small");
+  t.Tmux({"resize-window", "-t", "0", "-x", "40", "-y", "10"});
+  EXPECT_SCREEN(t, "topic 0 · line 1 of 3");
+  EXPECT_FALSE(Holds(t.Screen(), "Terminal too small"));
+}
+
+TEST(ViewerTerminal, WatchReadsTheRecompiledFile) {
+  Terminal t;
+  t.Start({"--watch", "guide.hlp"});
+  EXPECT_SCREEN(t, " Start here ");
+  std::string good = testing_support::ReadFile(t.dir() + "/guide.hlp");
+  testing_support::WriteFile(t.dir() + "/guide.hlp", good.substr(0, good.size() / 2));
+  EXPECT_SCREEN(t, "Not read again, the last good version stays");
+  EXPECT_SCREEN(t, " Start here ");
+  t.Compile(Source("Start, compiled again"));
+  EXPECT_SCREEN(t, " Start, compiled again ");
+  EXPECT_SCREEN(t, "Read again: 4 topics");
+}
+
+TEST(ViewerTerminal, BrokenFileLeavesTheTerminalUsable) {
+  Terminal t;
+  testing_support::WriteFile(t.dir() + "/broken.hlp", "not a help file");
+  t.Start({"broken.hlp"});
+  EXPECT_SCREEN(t, "[exit 1]");
+  EXPECT_TRUE(Holds(t.Screen(), "Helpview: broken.hlp: offset 0 (0x0): signature byte 0 is 0x6E"))
+      << t.Screen();
+  EXPECT_FALSE(t.AlternateScreen());
+  t.Type("hello");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, "typed: hello");
+}
+
+TEST(ViewerTerminal, QuitLeavesNoAlternateScreen) {
+  Terminal t;
+  t.Start({"guide.hlp", "WIDE"});
+  EXPECT_SCREEN(t, " Wide lines ");
+  t.Keys({"q"});
+  EXPECT_SCREEN(t, "[exit 0]");
+  EXPECT_FALSE(t.AlternateScreen());
+  EXPECT_FALSE(Holds(t.Screen(), "Wide lines")) << t.Screen();
+  t.Type("hello");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, "typed: hello");
+}
+
+TEST(ViewerTerminal, EditorOpensAtTheTopicsLabelLine) {
+  Terminal t;
+  testing_support::WriteFile(t.dir() + "/editor", "#!/bin/sh\necho \"$@\" > edited.txt\n");
+  chmod((t.dir() + "/editor").c_str(), 0755);
+  setenv("VISUAL", (t.dir() + "/editor").c_str(), 1);
+  t.Start({"--source", "guide.txt", "guide.hlp", "links"});
+  unsetenv("VISUAL");
+  EXPECT_SCREEN(t, " About links ");
+  t.Keys({"e"});
+  EXPECT_SCREEN(t, "Read again: 4 topics");
+  EXPECT_EQ(testing_support::ReadFile(t.dir() + "/edited.txt"), "+6 guide.txt\n");
+  EXPECT_SCREEN(t, " About links ");
+}
+
+}  // namespace
+
+#endif
