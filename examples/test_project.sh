@@ -1,7 +1,8 @@
 #!/bin/sh
 # test_project.sh CASE PROJECT_DIR WORKDIR
 # Builds a copy of the example project with the programs named by MOVREL,
-# TESSIK and HELPDUMP (and MAKE, default make).
+# TESSIK and HELPDUMP (and MAKE, default make; HELPVIEW, when set, is
+# tried too).
 #   builds         the project builds, Helpdump accepts the help file, a
 #                  second make does nothing, and adding or removing a topic
 #                  regenerates the index and the help file
@@ -53,6 +54,13 @@ case $case_name in
     build check || { cat make.out >&2; fail "make after removing a topic failed"; }
     grep -q Printing build/index.hsrc && fail "the removed topic is still in the index"
     expect_in build/guide.dump "5 topics, 8 entries in the index"
+
+    if [ -n "${HELPVIEW:-}" ]; then
+      # Into a file, make view prints the first topic instead of watching.
+      build view HELPVIEW="$HELPVIEW" || { cat make.out >&2; fail "make view failed"; }
+      expect_in make.out "  [Editing text]"
+      expect_in make.out "See [Keyboard shortcuts] for the keys at a glance."
+    fi
     ;;
   missing-topic)
     crlf 'Printing is explained in ~Printing~:60.' >> topics/30-compiling.hsrc
