@@ -9,6 +9,7 @@
 #include "helpfile/reader.h"
 #include "html/assets.h"
 #include "html/index_groups.h"
+#include "html/page_writer.h"
 #include "html/pages.h"
 #include "html/site_folder.h"
 
@@ -19,14 +20,16 @@ namespace {
 // The search data is written in pieces of about this size.
 constexpr std::size_t kSearchDataPiece = 1 << 20;
 
-bool ReadWholeFile(HtmlRun& run, std::string& bytes) {
+// The whole file, but no more than the longest help file and a byte, so
+// that an endless input (a device, a pipe) ends as a broken file.
+bool ReadHelpFile(HtmlRun& run, std::string& bytes) {
   int fd = open(run.options.file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     run.error = "cannot read " + run.options.file + ": " + std::strerror(errno);
     return false;
   }
   char buffer[65536];
-  for (;;) {
+  while (bytes.size() <= helpfile::kMaxFileSize) {
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -41,64 +44,100 @@ bool ReadWholeFile(HtmlRun& run, std::string& bytes) {
   return true;
 }
 
-bool LoadHelpFile(HtmlRun& run, std::optional<helpfile::HelpFile>& file) {
-  std::string bytes;
-  if (!ReadWholeFile(run, bytes)) return false;
-  helpfile::ParseResult result = helpfile::ParseHelpFile(bytes);
-  if (!result.file) {
-    run.error = run.options.file + ": broken at " + helpfile::FormatError(result.error);
-    return false;
-  }
-  file = std::move(result.file);
-  return true;
+// The reader's verdict on a broken file: the full check's, so that the
+// fault named is the one that stands first in the file, as Helpdump names it.
+void Broken(HtmlRun& run, const std::string& bytes, const helpfile::ParseError& found) {
+  helpfile::ParseResult full = helpfile::ParseHelpFile(bytes);
+  run.error = run.options.file + ": broken at " +
+              helpfile::FormatError(full.file ? found : full.error);
 }
 
-// Every topic page, and the search data beside them, one topic at a time.
-bool WriteTopics(SiteFolder& folder, const SiteText& site, const helpfile::HelpFile& file) {
-  SiteFile data;
-  if (!CreateSiteFile(folder, kSearchData, data)) return false;
-  std::string search(SearchDataHead());
-  std::string page;
-  bool ok = true;
-  for (std::size_t t = 0; ok && t < file.topics.size(); ++t) {
-    const helpfile::Topic& topic = file.topics[t];
-    page.clear();
-    AppendTopicPage(page, site, t, topic.text.lines, topic.keywords);
-    ok = PutSiteFile(folder, TopicFileName(t), page);
-    AppendSearchEntry(search, site, topic.text.lines);
-    if (ok && search.size() >= kSearchDataPiece) {
-      ok = WriteSiteFile(folder, data, search);
-      search.clear();
+// A run's site while it is written: where, with what, and how far.
+struct SiteWrite {
+  SiteFolder folder;
+  PageWriter pages;
+  SiteFile search_data;
+  std::string search;  // search data not yet written
+};
+
+bool WriteSearchData(SiteWrite& out, bool last) {
+  if (last) out.search += SearchDataTail();
+  if (!last && out.search.size() < kSearchDataPiece) return true;
+  bool ok = WriteSiteFile(out.folder, out.search_data, out.search);
+  out.search.clear();
+  return ok;
+}
+
+// Every topic decoded, shown and written in turn, so that only one topic's
+// text is held at a time.
+bool WriteTopics(HtmlRun& run, SiteWrite& out, const SiteText& site, const std::string& bytes,
+                 const helpfile::HelpFile& file) {
+  for (std::size_t t = 0; t < file.topics.size(); ++t) {
+    helpfile::TopicResult topic = helpfile::DecodeTopic(bytes, file, t);
+    if (!topic.text) {
+      Broken(run, bytes, topic.error);
+      return false;
+    }
+    std::string page;
+    AppendTopicPage(page, site, t, topic.text->lines, file.topics[t].keywords);
+    AppendSearchEntry(out.search, site, topic.text->lines);
+    if (!QueuePage(out.pages, TopicFileName(t), std::move(page)) || !WriteSearchData(out, false)) {
+      return false;
     }
   }
-  search += SearchDataTail();
-  ok = ok && WriteSiteFile(folder, data, search);
-  return CloseSiteFile(folder, data) && ok;
+  return WriteSearchData(out, true);
 }
 
-bool WriteSite(SiteFolder& folder, const HtmlRun& run, const helpfile::HelpFile& file) {
+bool WriteSite(HtmlRun& run, SiteWrite& out, const std::string& bytes,
+               const helpfile::HelpFile& file) {
   PageChars chars = MakePageChars(run.options.page);
   SiteText site;
   site.chars = &chars;
   site.name = SiteName(chars, run.options.title ? &*run.options.title : nullptr,
                        file.description);
   site.topics = file.topics.size();
-  return PutSiteFile(folder, kStyleFile, StyleSheet()) &&
-         PutSiteFile(folder, kScriptFile, Script()) && WriteTopics(folder, site, file) &&
-         PutSiteFile(folder, kSearchPage, SearchPage(site)) &&
-         PutSiteFile(folder, kIndexPage, IndexPage(site, GroupIndex(file.index)));
+  out.search = SearchDataHead();
+  return StartPageWriter(out.pages, out.folder.staging) &&
+         CreateSiteFile(out.folder, kSearchData, out.search_data) &&
+         QueuePage(out.pages, std::string(kStyleFile), std::string(StyleSheet())) &&
+         QueuePage(out.pages, std::string(kScriptFile), std::string(Script())) &&
+         WriteTopics(run, out, site, bytes, file) &&
+         QueuePage(out.pages, std::string(kSearchPage), SearchPage(site)) &&
+         QueuePage(out.pages, std::string(kIndexPage), IndexPage(site, GroupIndex(file.index)));
+}
+
+// Waits for the writer and closes the data file; false when either failed.
+bool FinishWrite(SiteWrite& out) {
+  bool pages = FinishPageWriter(out.pages);
+  bool data = CloseSiteFile(out.folder, out.search_data);
+  if (!pages && out.folder.error.empty()) out.folder.error = out.pages.error;
+  return pages && data;
 }
 
 }  // namespace
 
 int RunHelphtml(HtmlRun& run) {
-  std::optional<helpfile::HelpFile> file;
-  if (!LoadHelpFile(run, file)) return kHtmlFailed;
-  SiteFolder folder;
-  if (!OpenSiteFolder(folder, run.options.outdir) || !WriteSite(folder, run, *file) ||
-      !PublishSiteFolder(folder)) {
-    DropSiteFolder(folder);
-    run.error = folder.error + "; no site was written";
+  std::string bytes;
+  if (!ReadHelpFile(run, bytes)) return kHtmlFailed;
+  helpfile::ParseResult scanned = helpfile::ScanHelpFile(bytes);
+  if (!scanned.file) {
+    Broken(run, bytes, scanned.error);
+    return kHtmlFailed;
+  }
+  SiteWrite out;
+  if (!OpenSiteFolder(out.folder, run.options.outdir)) {
+    run.error = out.folder.error + "; no site was written";
+    return kHtmlFailed;
+  }
+  bool written = WriteSite(run, out, bytes, *scanned.file);
+  bool finished = FinishWrite(out);
+  if (!written || !finished || !PublishSiteFolder(out.folder)) {
+    DropSiteFolder(out.folder);
+    // A broken topic has said so already; else it is the folder's failure.
+    if (run.error.empty()) {
+      run.error = (out.folder.error.empty() ? out.pages.error : out.folder.error) +
+                  "; no site was written";
+    }
     return kHtmlFailed;
   }
   return 0;

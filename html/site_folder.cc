@@ -87,6 +87,18 @@ void RemoveFolder(const std::string& path) {
   rmdir(path.c_str());
 }
 
+// 0, or the error that stopped the writing.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
+
 mode_t FolderMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -154,28 +166,34 @@ bool CreateSiteFile(SiteFolder& folder, std::string_view name, SiteFile& file) {
 }
 
 bool WriteSiteFile(SiteFolder& folder, SiteFile& file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = write(file.fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return Fail(folder, "cannot write " + file.path, put < 0 ? errno : EIO);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
+  int error = WriteAll(file.fd, bytes);
+  if (error != 0) return Fail(folder, "cannot write " + file.path, error);
   return true;
 }
 
 bool CloseSiteFile(SiteFolder& folder, SiteFile& file) {
+  if (file.fd < 0) return true;
   int result = close(file.fd);
   file.fd = -1;
   if (result != 0) return Fail(folder, "cannot write " + file.path, errno);
   return true;
 }
 
-bool PutSiteFile(SiteFolder& folder, std::string_view name, std::string_view bytes) {
-  SiteFile file;
-  if (!CreateSiteFile(folder, name, file)) return false;
-  bool written = WriteSiteFile(folder, file, bytes);
-  bool closed = CloseSiteFile(folder, file);
-  return written && closed;
+bool WriteFileAt(int dir_fd, const std::string& dir, std::string_view name,
+                 std::string_view bytes, std::string& error) {
+  std::string name_text(name);
+  int fd = openat(dir_fd, name_text.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = "cannot create " + dir + "/" + name_text + ": " + std::strerror(errno);
+    return false;
+  }
+  int failure = WriteAll(fd, bytes);
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    error = "cannot write " + dir + "/" + name_text + ": " + std::strerror(failure);
+    return false;
+  }
+  return true;
 }
 
 bool PublishSiteFolder(SiteFolder& folder) {

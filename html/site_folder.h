@@ -32,8 +32,12 @@ struct SiteFile {
 bool CreateSiteFile(SiteFolder& folder, std::string_view name, SiteFile& file);
 bool WriteSiteFile(SiteFolder& folder, SiteFile& file, std::string_view bytes);
 bool CloseSiteFile(SiteFolder& folder, SiteFile& file);
-/// Create, write whole, close.
-bool PutSiteFile(SiteFolder& folder, std::string_view name, std::string_view bytes);
+
+/// Makes the new file `name` in the open folder `dir_fd` (whose path is
+/// `dir`) holding `bytes`; false with `error` set when that fails. Shares
+/// nothing, so any thread may call it.
+bool WriteFileAt(int dir_fd, const std::string& dir, std::string_view name,
+                 std::string_view bytes, std::string& error);
 
 /// Moves the staging folder to OUTDIR, removing the earlier site.
 bool PublishSiteFolder(SiteFolder& folder);

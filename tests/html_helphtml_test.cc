@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "helpfile_fixture.h"
 #include "test_support.h"
 
-#if defined(Helphtml_PATH) && defined(Movrel_PATH)
+#if defined(Helphtml_PATH) && defined(Movrel_PATH) && defined(Helpdump_PATH)
 
 namespace {
 
@@ -158,6 +159,20 @@ TEST(HtmlHelphtml, FailuresPublishNothing) {
       EXPECT_EQ(ReadFile(notes), notes_before) << c.what;
     }
   }
+}
+
+// The scan accepts the file; its second topic's codes lack the end of topic,
+// found only when that topic is decoded, after the first page is made.
+TEST(HtmlHelphtml, ABrokenTopicStopsTheRunWithTheReadersMessage) {
+  std::string dir = testing_support::MakeTempDir();
+  WriteFile(dir + "/bad.hlp", helpfile_fixture::BuildFile(0, "", "", {{{1, 0, 0, 15, 1, 0, 0}, {}},
+                                                                    {{1, 0, 1, 0, 1, 0}, {}}}));
+  std::string verdict = RunProgram({Helpdump_PATH, "bad.hlp"}, "", dir).output;
+  ASSERT_EQ(verdict.rfind("bad.hlp: broken at offset ", 0), 0u) << verdict;
+  testing_support::ProgramResult run = Helphtml(dir, "bad.hlp site");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, "Helphtml: " + verdict);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"bad.hlp"}));
 }
 
 TEST(HtmlHelphtml, CommandLine) {
