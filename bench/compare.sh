@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times Movrel, Tessik and Pellix as a user runs them, each against a peer
 # doing comparable work on the same input in the same run, and shows how the
-# time grows with the input. Also Movrel's instructions per source byte
+# time grows with the input; Helphtml against Helpdump on the same help file. Also Movrel's instructions per source byte
 # (callgrind) and its peak memory against the number of topics.
 #
 #   bench/compare.sh [--quick] [--no-callgrind] [--no-hyperfine] [--build-dir DIR]
@@ -30,10 +30,12 @@ done
 
 echo "Building (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHELP_BENCH=ON > /dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessik Pellix HelpGen PeakRss > /dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessik Pellix Helpdump Helphtml HelpGen PeakRss > /dev/null
 movrel="$build/compiler/Movrel"
 tessik="$build/indexgen/Tessik"
 pellix="$build/msgfilter/Pellix"
+helpdump="$build/helpfile/Helpdump"
+helphtml="$build/html/Helphtml"
 gen="$build/bench/HelpGen"
 peak="$build/bench/PeakRss"
 
@@ -50,12 +52,13 @@ else
   timer="best of $runs runs (date +%s%N)"
 fi
 
-# seconds COMMAND: the command's wall time in seconds, as text.
+# seconds COMMAND [PREPARE]: the command's wall time in seconds, as text;
+# PREPARE runs before every run of it, untimed.
 seconds() {
-  local cmd=$1
+  local cmd=$1 prepare=${2:-true}
   if [ "$use_hyperfine" = 1 ]; then
-    if ! hyperfine --style none --warmup "$warmup" --runs "$runs" --export-csv "$work/t.csv" "$cmd" \
-      > "$work/hyperfine.log" 2>&1; then
+    if ! hyperfine --style none --warmup "$warmup" --runs "$runs" --prepare "$prepare" \
+      --export-csv "$work/t.csv" "$cmd" > "$work/hyperfine.log" 2>&1; then
       cat "$work/hyperfine.log" >&2
       exit 1
     fi
@@ -63,8 +66,9 @@ seconds() {
     awk -F, 'NR == 2 { print $4 }' "$work/t.csv"
   else
     local best="" i t0 t1
-    for ((i = 0; i < warmup; i++)); do sh -c "$cmd"; done
+    for ((i = 0; i < warmup; i++)); do sh -c "$prepare"; sh -c "$cmd"; done
     for ((i = 0; i < runs; i++)); do
+      sh -c "$prepare"
       t0=$(date +%s%N)
       sh -c "$cmd"
       t1=$(date +%s%N)
@@ -78,9 +82,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "ok" : "OVER" }'; }
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 
-pair() {  # NAME CMD PEER_NAME PEER_CMD LIMIT
+pair() {  # NAME CMD PEER_NAME PEER_CMD LIMIT [PREPARE for CMD]
   local t p r
-  t=$(seconds "$2")
+  t=$(seconds "$2" "${6:-true}")
   p=$(seconds "$4")
   r=$(ratio "$t" "$p")
   printf '  %-22s %8.3f s\n  %-22s %8.3f s\n  ratio %-16s %8s   (target <= %s: %s)\n' \
@@ -204,3 +208,14 @@ pair "Pellix" "'$pellix' < reports1000000.txt > /dev/null" \
 growth "1M lines" "'$pellix' < reports1000000.txt > /dev/null" \
   "2M" "'$pellix' < reports2000000.txt > /dev/null" \
   "4M" "'$pellix' < reports4000000.txt > /dev/null"
+
+# ---- Helphtml -------------------------------------------------------------
+
+echo
+echo "== Helphtml vs Helpdump: the 20,000-topic help file, $(mb help20000.hlp)"
+# Both write what they make: Helpdump its dump to a file, Helphtml a site of
+# 20,000 pages into a new folder (the earlier one removed before each run).
+"$helphtml" help20000.hlp site
+expect "Helphtml writes a page per topic" test "$(ls site | grep -c '^topic-')" -eq 20000
+pair "Helphtml" "'$helphtml' help20000.hlp site" \
+  "Helpdump" "'$helpdump' help20000.hlp > dump.txt" 2.0 "rm -rf site"

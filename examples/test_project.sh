@@ -2,10 +2,11 @@
 # test_project.sh CASE PROJECT_DIR WORKDIR
 # Builds a copy of the example project with the programs named by MOVREL,
 # TESSIK and HELPDUMP (and MAKE, default make; HELPVIEW, when set, is
-# tried too).
+# tried too; HELPHTML, when set, for the site).
 #   builds         the project builds, Helpdump accepts the help file, a
 #                  second make does nothing, and adding or removing a topic
-#                  regenerates the index and the help file
+#                  regenerates the index and the help file; with HELPHTML,
+#                  make site publishes it, and a second make site does nothing
 #   missing-topic  a cross reference to a label no topic has fails the
 #                  build with the compiler's report line, repeated for the
 #                  part that holds it; with VIM and EDITORS (the editors/
@@ -15,7 +16,7 @@ case_name=$1
 project=$2
 work=$3
 make=${MAKE:-make}
-programs="MOVREL=$MOVREL TESSIK=$TESSIK HELPDUMP=$HELPDUMP"
+programs="MOVREL=$MOVREL TESSIK=$TESSIK HELPDUMP=$HELPDUMP${HELPHTML:+ HELPHTML=$HELPHTML}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 build() { $make --no-print-directory $programs "$@" > make.out 2>&1; }
@@ -41,6 +42,17 @@ case $case_name in
 
     build || fail "second make failed"
     [ -s make.out ] && { cat make.out >&2; fail "second make did work again"; }
+
+    if [ -n "${HELPHTML:-}" ]; then
+      build site || { cat make.out >&2; fail "make site failed"; }
+      for page in index.html search.html topic-0.html topic-4.html; do
+        [ -s "build/site/$page" ] || fail "the site lacks $page"
+      done
+      [ -e build/site/topic-5.html ] && fail "the site has a page for a topic the help lacks"
+      expect_in build/site/index.html '<a href="topic-2.html">Compiling</a>'
+      build site || fail "second make site failed"
+      [ -s make.out ] && { cat make.out >&2; fail "second make site did work again"; }
+    fi
 
     crlf '%60' 'Printing' 'File, Print sends the active window to the printer.' \
       'Back to the ~Contents~:1.' > topics/60-printing.hsrc
