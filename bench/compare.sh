@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
 done
 
 echo "Building (Release) in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHELP_BENCH=ON > /dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHELP_BENCHMARKS=ON > /dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessik Pellix Helpdump Helphtml HelpGen PeakRss > /dev/null
 movrel="$build/compiler/Movrel"
 tessik="$build/indexgen/Tessik"

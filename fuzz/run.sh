@@ -37,7 +37,7 @@ if [ -z "$cxx" ]; then
 fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHELP_FUZZ=ON -DHELP_BENCH=OFF >/dev/null
+  -DHELP_FUZZ=ON -DHELP_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -j "$jobs"
 
 targets=$(cd "$build/fuzz" && ls fuzz_* | grep -v '\.a$' || true)
