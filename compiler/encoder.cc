@@ -13,9 +13,9 @@ using namespace helpformat;
 
 static_assert(std::tuple_size_v<decltype(CompilerRun::nibbles)> * 2 == kMaxCodes);
 
-// Where a keyword's own label is missing or names no topic.
+// The label a keyword takes when its own is missing (kFallbackTopic is where
+// a label that names no topic leads).
 constexpr std::int16_t kFallbackLabel = 2;
-constexpr std::uint16_t kFallbackTopic = 2;
 
 constexpr unsigned char kTilde = '~';
 constexpr unsigned char kReplacedChar = 0x15;  // shown as 0x05 when it stands alone

@@ -44,13 +44,13 @@ void Seek(CompilerRun& run, std::int64_t position) {
 void WriteContextRecord(CompilerRun& run) {
   std::size_t n = run.labels.size();
   PutByte(run.record, kContextRecord);
-  PutWord(run.record, static_cast<unsigned>(2 + 3 * n));
+  PutWord(run.record, static_cast<unsigned>(ContextBodySize(n)));
   PutWord(run.record, static_cast<unsigned>(n));
   WriteRecord(run);
   run.positions.assign(n + 1, 0);
   run.positions[n] = static_cast<std::uint32_t>(Position(run));
   // Reserved: FixContextTable overwrites every entry.
-  run.record.assign(3 * n, 0);
+  run.record.assign(kPositionSize * n, 0);
   WriteRecord(run);
 }
 
@@ -84,8 +84,8 @@ void WriteIndexRecord(CompilerRun& run) {
 void WriteDescriptionRecord(CompilerRun& run) {
   std::size_t length = run.description.size();
   PutByte(run.record, kDescriptionRecord);
-  PutWord(run.record, static_cast<unsigned>(length + 4));
-  PutWord(run.record, 0xFFFF);
+  PutWord(run.record, static_cast<unsigned>(DescriptionBodySize(length)));
+  PutBytes(run.record, kDescriptionMark, sizeof kDescriptionMark);
   PutByte(run.record, static_cast<unsigned>(length));
   PutBytes(run.record, run.description.data(), length);
   PutByte(run.record, 0);
@@ -169,7 +169,7 @@ bool WriteTopic(CompilerRun& run) {
   PutWord(run.record, static_cast<unsigned>(text_bytes));
   PutBytes(run.record, run.nibbles.data(), text_bytes);
   PutByte(run.record, kKeywordRecord);
-  PutWord(run.record, static_cast<unsigned>(6 + 2 * run.keywords.size()));
+  PutWord(run.record, static_cast<unsigned>(KeywordBodySize(run.keywords.size())));
   PutBytes(run.record, kKeywordRecordReserved, sizeof kKeywordRecordReserved);
   PutWord(run.record, static_cast<unsigned>(run.keywords.size()));
   for (std::uint16_t topic : run.keywords) PutWord(run.record, topic);

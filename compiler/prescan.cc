@@ -5,6 +5,7 @@
 #include "common/number.h"
 #include "common/runtime.h"
 #include "compiler/index_list.h"
+#include "helpfile/format.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void HandleCommand(CompilerRun& run, PassState& pass) {
   std::string_view line = run.line.View();
   if (EqualsUpper(SubText(line, 1, 12).View(), "%DESCRIPTION")) {
     Text text = SubText(line, 14, kMaxTextLength);
-    run.description = UpToNul(text.View()).substr(0, 51);
+    run.description = UpToNul(text.View()).substr(0, helpformat::kMaxDescription);
     SetCurrentLine(run, text.View());
     Report(run, "Description found");
     return;
@@ -83,10 +84,15 @@ void CountCharacters(CompilerRun& run) {
   for (; i < length; ++i) ++counts[bytes[i]];
 }
 
+// The bytes that can take a table entry: from the blank to 254, the tilde
+// excepted (its counter is cleared).
+constexpr std::size_t kFirstCounted = 32;
+constexpr std::size_t kLastCounted = 254;
+
 void ClearUncountedBytes(CompilerRun& run) {
-  for (int c = 0; c < 32; ++c) run.char_counts[c] = 0;
+  for (std::size_t c = 0; c < kFirstCounted; ++c) run.char_counts[c] = 0;
   run.char_counts['~'] = 0;
-  run.char_counts[255] = 0;
+  run.char_counts[kLastCounted + 1] = 0;
 }
 
 void HandleLine(CompilerRun& run, PassState& pass) {
@@ -109,19 +115,19 @@ int FindLabel(const CompilerRun& run, std::int16_t label) {
 
 void ChooseCompressionTable(CompilerRun& run) {
   run.compression_table[0] = 0;
-  for (int entry = 1; entry <= 13; ++entry) {
-    int best = -1;
-    for (int c = 32; c <= 254; ++c) {
-      if (run.char_counts[c] > 0 && (best < 0 || run.char_counts[c] > run.char_counts[best])) best = c;
+  for (std::size_t entry = 1; entry < helpformat::kCompressionEntries; ++entry) {
+    std::size_t best = 0;  // none: no byte below the blank is counted
+    for (std::size_t c = kFirstCounted; c <= kLastCounted; ++c) {
+      if (run.char_counts[c] > 0 && (best == 0 || run.char_counts[c] > run.char_counts[best])) best = c;
     }
-    if (best < 0) {
+    if (best == 0) {
       run.compression_table[entry] = run.compression_table[entry - 1];
     } else {
       run.compression_table[entry] = static_cast<std::uint8_t>(best);
       run.char_counts[best] = 0;
     }
   }
-  run.compression_type = 2;
+  run.compression_type = helpformat::kCompressionType;
 }
 
 bool PreScan(CompilerRun& run) {

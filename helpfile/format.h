@@ -11,6 +11,7 @@
 //   description record type 6, body: FF FF, length byte, text, 0
 //   per topic: text record (type 2, packed 4-bit codes) then
 //              keyword record (type 3, 4 zero bytes, word k, k topic words)
+// docs/format.md describes it record by record, with an example.
 //
 // Shared by the writer (compiler/) and the reader (helpfile/), so that both
 // agree on every constant.
@@ -66,12 +67,33 @@ inline constexpr unsigned char kKeywordMark = 0x02;
 inline constexpr unsigned kMaxSharedPrefix = 7;
 inline constexpr unsigned kMaxOwnChars = 31;
 
-// Limits of the fields that hold them.
-inline constexpr std::size_t kMaxTopics = 21844;          // 2 + 3n fits a word
-inline constexpr std::size_t kMaxIndexBody = 65535;       // a length word
-inline constexpr std::uint32_t kMaxTextPosition = 1u << 24;  // 24-bit positions
-inline constexpr std::size_t kMaxDescription = 51;
-
 inline constexpr unsigned char kKeywordRecordReserved[4] = {0, 0, 0, 0};
+// The description record's body begins with this mark.
+inline constexpr unsigned char kDescriptionMark[2] = {0xFF, 0xFF};
+// A text record position in the context table: 3 bytes.
+inline constexpr std::size_t kPositionSize = 3;
+
+// Where a cross reference leads when its label names no topic: topic 2,
+// even in files with fewer topics.
+inline constexpr std::uint16_t kFallbackTopic = 2;
+
+// Body lengths of the records whose length follows from what they hold.
+constexpr std::size_t ContextBodySize(std::size_t topics) {
+  return 2 + kPositionSize * topics;
+}
+constexpr std::size_t DescriptionBodySize(std::size_t text_length) {
+  return sizeof kDescriptionMark + 1 + text_length + 1;  // mark, length byte, text, 0
+}
+constexpr std::size_t KeywordBodySize(std::size_t keywords) {
+  return sizeof kKeywordRecordReserved + 2 + 2 * keywords;
+}
+
+// Limits of the fields that hold them.
+inline constexpr std::size_t kMaxWord = 0xFFFF;
+inline constexpr std::size_t kMaxTopics = 21844;  // the context record's length is a word
+static_assert(ContextBodySize(kMaxTopics) <= kMaxWord && ContextBodySize(kMaxTopics + 1) > kMaxWord);
+inline constexpr std::size_t kMaxIndexBody = kMaxWord;       // a length word
+inline constexpr std::uint32_t kMaxTextPosition = 1u << 24;  // 24-bit positions
+inline constexpr std::size_t kMaxDescription = 51;           // the characters the viewer takes
 
 }  // namespace helpformat

@@ -203,13 +203,13 @@ bool ReadContext(ReadState& st) {
     return Fail(st, rec.body, "the file ends inside the context record's topic count");
   }
   std::size_t n = Word(st, rec.body);
-  if (!RequireLength(st, name, rec, 2 + 3 * n,
+  if (!RequireLength(st, name, rec, hf::ContextBodySize(n),
                      " (2 + 3n for the topic count n = " + Num(n) + ")") ||
       !RequireBody(st, name, rec)) {
     return false;
   }
   for (std::size_t t = 0; t < n; ++t) {
-    std::size_t at = rec.body + 2 + 3 * t;
+    std::size_t at = rec.body + 2 + hf::kPositionSize * t;
     st.file.context.push_back(Byte(st, at) | (Byte(st, at + 1) << 8) |
                               (static_cast<std::uint32_t>(Byte(st, at + 2)) << 16));
   }
@@ -305,18 +305,19 @@ bool ReadDescription(ReadState& st) {
   Record rec;
   st.file.description_position = st.pos;
   if (!ReadHead(st, hf::kDescriptionRecord, name, rec)) return false;
-  if (rec.length < 4) {
+  if (rec.length < hf::DescriptionBodySize(0)) {
     return Fail(st, rec.position + 1, "the length of the description record is " +
-                                          Num(rec.length) + ", it must be at least 4");
+                                          Num(rec.length) + ", it must be at least " +
+                                          Num(hf::DescriptionBodySize(0)));
   }
   if (!RequireBody(st, name, rec)) return false;
-  if (Byte(st, rec.body) != 0xFF || Byte(st, rec.body + 1) != 0xFF) {
+  if (Byte(st, rec.body) != hf::kDescriptionMark[0] || Byte(st, rec.body + 1) != hf::kDescriptionMark[1]) {
     return Fail(st, rec.body, "the description record begins with " +
                                   Hex(Byte(st, rec.body)) + " " +
                                   Hex(Byte(st, rec.body + 1)) + ", it must begin with FF FF");
   }
   std::size_t length = Byte(st, rec.body + 2);
-  if (!RequireLength(st, name, rec, length + 4,
+  if (!RequireLength(st, name, rec, hf::DescriptionBodySize(length),
                      " (4 + the text length " + Num(length) + " at offset " +
                          Num(rec.body + 2) + ")")) {
     return false;
@@ -342,7 +343,7 @@ bool ReadDescription(ReadState& st) {
 }
 
 bool CheckContextEntry(ReadState& st, std::size_t t, std::size_t position) {
-  std::size_t at = hf::kContextTablePosition + 3 * t;
+  std::size_t at = hf::kContextTablePosition + hf::kPositionSize * t;
   if (position >= hf::kMaxTextPosition) {
     return Fail(st, at, "topic " + Num(t) + "'s text record starts at " + Num(position) +
                             ", beyond the reach of the 24-bit context table entries");
@@ -391,7 +392,7 @@ bool ReadKeywords(ReadState& st, std::size_t t, Topic& topic) {
     }
   }
   std::size_t k = Word(st, rec.body + 4);
-  if (!RequireLength(st, name, rec, 6 + 2 * k,
+  if (!RequireLength(st, name, rec, hf::KeywordBodySize(k),
                      " (6 + 2k for the keyword count k = " + Num(k) + ")")) {
     return false;
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "helpfile/decode.h"
+#include "helpfile/format.h"
 
 namespace helpfile {
 
@@ -57,9 +58,8 @@ struct ParseResult {
   ParseError error;              // meaningful only when `file` is empty
 };
 
-// The compiler's fallback for a cross reference whose label names no topic:
-// the keyword leads to topic number 2 even in files with fewer topics.
-inline constexpr std::uint16_t kFallbackTopic = 2;
+// The compiler's fallback for a cross reference whose label names no topic.
+using helpformat::kFallbackTopic;
 
 // The longest help file there can be: the last text record starts below
 // 2^24 (its 24-bit context entry) and holds at most 10,000 bytes of codes,
