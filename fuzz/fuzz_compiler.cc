@@ -94,9 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(file.topics.size() == run->labels.size(), "not one topic per label line");
   Expect(file.index.size() == run->index.size(), "not one index entry per index line");
   Expect(file.description == run->description, "the description differs");
-  for (std::size_t k = 0; k < file.compression.size(); ++k) {
-    Expect(file.compression[k] == run->compression_table[k], "the compression table differs");
-  }
   for (std::size_t i = 0; i < file.index.size(); ++i) {
     Expect(file.index[i].topic == FindLabel(*run, run->index[i].label),
            "an index entry leads to the wrong topic");

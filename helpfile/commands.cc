@@ -18,7 +18,8 @@ constexpr int kUnreadable = 2;
 constexpr int kNotExact = 3;
 
 constexpr const char* kUsage =
-    "Usage: Helpdump FILE                  check a help file and list what it holds\n"
+    "Usage: Helpdump [--strict] FILE       check a help file and list what it holds;\n"
+    "                                      --strict: also its codes against the compiler's\n"
     "       Helpdump --source [--outfile NAME] FILE\n"
     "                                      write a help source that compiles to the same content\n"
     "       Helpdump --diff A B            compare two help files by content\n"

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "helpfile/encoding_check.h"
+
 namespace helpfile {
 
 namespace {
@@ -150,13 +152,17 @@ std::string ShowText(std::string_view text) {
   return shown;
 }
 
-DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file) {
+DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file, bool strict) {
   DumpTitles result;
   for (std::size_t t = 0; t < file.topics.size(); ++t) {
     TopicResult decoded = DecodeTopic(bytes, file, t);
     if (!decoded.text) {
       result.error = std::move(decoded.error);
       return result;
+    }
+    if (strict) {
+      result.error = CheckTopicEncoding(file, t, *decoded.text);
+      if (result.error) return result;
     }
     result.titles.push_back(ShowText(Title(*decoded.text)));
   }

@@ -21,8 +21,10 @@ struct DumpTitles {
 };
 
 /// Decodes every topic of a file that ScanHelpFile accepted from `bytes`
-/// once, for the titles; stops at the first broken topic.
-DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file);
+/// once, for the titles; stops at the first broken topic. `strict` also
+/// counts as broken the first topic whose codes are not the ones the
+/// compiler writes for its text (encoding_check.h).
+DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file, bool strict = false);
 
 /// Dumps that file, writing each topic as it is decoded, so that memory
 /// stays that of one topic; `titles` come from ReadDumpTitles.

@@ -1,11 +1,13 @@
-// Helpdump FILE: checks a help file and lists what it holds; --source,
-// --diff and --help are in commands.h.
+// Helpdump [--strict] FILE: checks a help file and lists what it holds;
+// --strict also refuses codes that differ from what the compiler writes.
+// --source, --diff and --help are in commands.h.
 // Exit code 0: valid, the dump is on standard output. 1: the file is broken,
 // the first fault and its offset are on standard output. 2: no file name,
 // the file cannot be read, the output cannot be written, or memory ran out.
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "common/tool_start.h"
 #include "helpfile/commands.h"
@@ -19,10 +21,10 @@ int Broken(const char* path, const helpfile::ParseError& error) {
   return 1;
 }
 
-int Dump(const char* path, const std::string& bytes) {
+int Dump(const char* path, const std::string& bytes, bool strict) {
   helpfile::ParseResult scanned = helpfile::ScanHelpFile(bytes);
   if (!scanned.file) return Broken(path, scanned.error);
-  helpfile::DumpTitles titles = helpfile::ReadDumpTitles(bytes, *scanned.file);
+  helpfile::DumpTitles titles = helpfile::ReadDumpTitles(bytes, *scanned.file, strict);
   if (titles.error) return Broken(path, *titles.error);
   std::cout << path << "\n";
   helpfile::WriteDump(bytes, *scanned.file, titles.titles, std::cout);
@@ -35,16 +37,18 @@ int main(int argc, char** argv) {
   StartTool("Helpdump");
   std::ios::sync_with_stdio(false);
   if (int code = helpfile::RunHelpdumpCommand(argc, argv); code >= 0) return code;
-  if (argc != 2) {
-    std::cerr << "Usage: Helpdump FILE\n";
+  bool strict = argc == 3 && std::string_view(argv[1]) == "--strict";
+  if (argc != 2 + strict) {
+    std::cerr << "Usage: Helpdump [--strict] FILE\n";
     return 2;
   }
+  const char* path = argv[argc - 1];
   std::string bytes;
-  if (!helpfile::ReadHelpFileBytes(argv[1], bytes)) {
-    std::cerr << "Helpdump: cannot read " << argv[1] << "\n";
+  if (!helpfile::ReadHelpFileBytes(path, bytes)) {
+    std::cerr << "Helpdump: cannot read " << path << "\n";
     return 2;
   }
-  int code = Dump(argv[1], bytes);
+  int code = Dump(path, bytes, strict);
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "Helpdump: cannot write the output\n";

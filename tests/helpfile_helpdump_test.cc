@@ -156,7 +156,7 @@ TEST(HelpfileHelpdump, ImpossibleTablesAndIndexesAreBroken) {
 TEST(HelpfileHelpdump, HelpPrintsTheUsage) {
   testing_support::ProgramResult run = RunProgram({Helpdump_PATH, "--help"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output.rfind("Usage: Helpdump FILE", 0), 0u) << run.output;
+  EXPECT_EQ(run.output.rfind("Usage: Helpdump [--strict] FILE", 0), 0u) << run.output;
   EXPECT_NE(run.output.find("--source"), std::string::npos);
   EXPECT_NE(run.output.find("--diff"), std::string::npos);
 }

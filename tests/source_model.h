@@ -8,11 +8,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "helpfile/encoding_check.h"
 #include "helpfile/reader.h"
 #include "line_rules.h"
 
@@ -91,6 +93,10 @@ struct ExpectedEntry {
 
 struct Expected {
   bool written = false;  // an index section was seen
+  // Topic text characters from 32 to 254 but the tilde, counted modulo
+  // 65536, and the compression table chosen from them.
+  std::array<std::uint16_t, 256> counts{};
+  std::array<unsigned char, 14> table{};
   std::vector<std::int16_t> labels;
   std::string description;
   std::vector<ExpectedEntry> index;  // in index order
@@ -156,8 +162,26 @@ inline void PreScan(const std::vector<std::string>& lines, Expected& e) {
       std::string label_text = last == std::string::npos ? line : line.substr(last + 1);
       std::string keyword = first == std::string::npos ? "" : line.substr(0, first);
       InsertEntry(e.index, {UpToNul(keyword), Number(label_text).value_or(0)});
+    } else {
+      for (unsigned char c : line) {
+        if (c >= 32 && c <= 254 && c != '~') ++e.counts[c];
+      }
     }
     if (IsEnd(line)) break;
+  }
+}
+
+// The most frequent characters first, the lower byte first among equals;
+// once none is left the last one taken (entry 0's 0 when none) repeats.
+inline void ChooseTable(Expected& e) {
+  std::vector<unsigned> counted;
+  for (unsigned c = 0; c < 256; ++c) {
+    if (e.counts[c] > 0) counted.push_back(c);
+  }
+  std::stable_sort(counted.begin(), counted.end(),
+                   [&](unsigned a, unsigned b) { return e.counts[a] > e.counts[b]; });
+  for (std::size_t k = 1; k < e.table.size(); ++k) {
+    e.table[k] = k <= counted.size() ? static_cast<unsigned char>(counted[k - 1]) : e.table[k - 1];
   }
 }
 
@@ -226,6 +250,7 @@ inline Expected ExpectedFrom(const std::string& source) {
   Expected e;
   std::vector<std::string> lines = SourceLines(source);
   PreScan(lines, e);
+  ChooseTable(e);
   Topics(lines, e);
   return e;
 }
@@ -257,10 +282,19 @@ inline std::string Compare(const Expected& e, const std::string& help, bool near
            std::to_string(e.labels.size()) + " label lines";
   }
   if (e.topics.size() < e.labels.size()) return "the model lost a topic";
+  for (std::size_t k = 0; k < e.table.size(); ++k) {
+    if (file.compression[k] != e.table[k]) return "compression table entry " + std::to_string(k);
+  }
   for (std::size_t t = 0; t < e.labels.size(); ++t) {
     const std::vector<std::string>& got = file.topics[t].text.lines;
     const ExpectedTopic& want = e.topics[t];
     std::string where = "topic " + std::to_string(t) + ": ";
+    // The codes are the compiler's own for the text, as the strict check
+    // of files from other writers expects them.
+    if (std::optional<helpfile::ParseError> finding =
+            helpfile::CheckTopicEncoding(file, t, file.topics[t].text)) {
+      return where + finding->message;
+    }
     if (file.topics[t].text.codes.size() >= kNearCodeLimit) {
       if (near_code_limit_allowed) continue;
       return where + "near the code limit";
