@@ -18,6 +18,7 @@ CompileResult CompileHelpSource(const CompileInput& input, BinarySink sink) {
   run.source_bytes = input.bytes;
   run.output.sink = sink;
   run.collect_reports = true;
+  run.notes = input.notes;
 
   // The one I/O error code is the caller's too: its pending failure must
   // neither stop this run nor be lost to it.

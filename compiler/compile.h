@@ -15,6 +15,7 @@
 #include "common/binary_file.h"
 
 struct CompilerRun;
+struct SourceNotes;
 
 /// The source to compile.
 struct CompileInput {
@@ -22,6 +23,9 @@ struct CompileInput {
   // The source's bytes, read with the same line rules, loads and buffer as a
   // file holding them; kept by the caller until the call returns.
   std::optional<std::string_view> bytes;
+  // Where the passes note the places of topics, cross references and index
+  // lines (compiler/source_notes.h); none when null.
+  SourceNotes* notes = nullptr;
 };
 
 /// One report line as a record.

@@ -18,6 +18,7 @@
 #include "common/runtime.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "compiler/source_notes.h"
 #include "compiler/compile.h"
 
 inline constexpr int kLineCapacity = 160;
@@ -54,6 +55,8 @@ struct CompilerRun {
   TextFile source;
   Text line;                       // the current line, capacity 160
   std::uint16_t line_counter = 0;  // counts modulo 65536
+  std::uint32_t source_line = 0;   // the same, in 32 bits
+  SourceNotes* notes = nullptr;    // kept where a caller asks for them
   BinaryFile output;  // its sink chosen before the run: a file, memory or nothing
   // Where the banner, the file line and the report lines go: standard
   // output, or (collect_reports) the bytes and records below.
@@ -109,6 +112,7 @@ inline void ReadLine(CompilerRun& run) {
   ReadTextLine(run.source, run.line, kLineCapacity);
   CheckIo();
   ++run.line_counter;
+  ++run.source_line;
 }
 /// Writes one report line: line counter, message, the current line quoted.
 void Report(CompilerRun& run, std::string_view message);

@@ -35,6 +35,16 @@ bool NamesTheSource(const CompilerRun& run, const std::string& name) {
   return found && target.st_dev == source.st_dev && target.st_ino == source.st_ino;
 }
 
+// A name with a byte below 32 is no name an author meant: a source saved
+// with lone LFs as line ends reads as one line, and the name would take in
+// the whole source.
+bool HoldsControlByte(std::string_view name) {
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 32) return true;
+  }
+  return false;
+}
+
 void OpenSource(CompilerRun& run) {
   if (run.source_bytes) {
     AssignTextBytes(run.source, run.source_name, *run.source_bytes);
@@ -100,6 +110,7 @@ void Report(CompilerRun& run, std::string_view message) {
   // stop the run before this report, as writing them at once would have.
   FlushBinaryFile(run.output);
   CheckIo();
+  if (run.notes) run.notes->report_lines.push_back(run.source_line);
   if (run.collect_reports) {
     AppendReportLine(run.printed, run.line_counter, message, run.line.View());
     run.reports.push_back({run.line_counter, std::string(message), run.line.ToString()});
@@ -136,7 +147,7 @@ bool OpenFiles(CompilerRun& run) {
   SetCurrentLine(run, SubText(run.line.View(), 10, kMaxTextLength).View());
 
   std::string name = run.line.ToString();
-  bool refused = name.empty() || NamesTheSource(run, name);
+  bool refused = name.empty() || HoldsControlByte(name) || NamesTheSource(run, name);
   if (!refused) {
     AssignBinary(run.output, name);
     CreateBinaryFile(run.output);
@@ -155,6 +166,7 @@ void CompileSource(CompilerRun& run) {
   PrintLine(run, kBanner);
   PrintLine(run, "");
   run.line_counter = 0;
+  run.source_line = 0;
   if (OpenFiles(run)) CompileOpenSource(run);
   CloseFiles(run);
 }

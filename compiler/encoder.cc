@@ -89,7 +89,17 @@ bool IsDigit(unsigned char c) {
 // After a closing tilde: ":" and digits give the label (its first five
 // digits count); anything else leads to the fallback label. Returns the
 // first position not consumed (0-based).
+// A closed keyword where the outline asks for it; AddKeyword fills in its
+// target.
+void NoteKeyword(CompilerRun& run, int close, int label_begin, int label_end) {
+  SourceNotes& notes = *run.notes;
+  notes.keywords.push_back({run.source_line, static_cast<std::uint32_t>(notes.topic_last_lines.size()),
+                            notes.open_at, static_cast<std::uint16_t>(close),
+                            static_cast<std::uint16_t>(label_begin), static_cast<std::uint16_t>(label_end), 0});
+}
+
 int ReadKeywordLabel(CompilerRun& run, const unsigned char* text, int length, int p) {
+  int close = p - 1;
   if (p < length && text[p] == ':') {
     ++p;
     char digits[kLabelDigits];
@@ -98,11 +108,13 @@ int ReadKeywordLabel(CompilerRun& run, const unsigned char* text, int length, in
       if (kept < kLabelDigits) digits[kept++] = static_cast<char>(text[p]);
     }
     if (kept > 0) {
+      if (run.notes) NoteKeyword(run, close, close + 2, p);
       AddKeyword(run, ParseInt16(std::string_view(digits, static_cast<std::size_t>(kept))).value);
       return p;
     }
   }
   LineReport(run, "Context label not found after keyword");
+  if (run.notes) NoteKeyword(run, close, p, p);
   AddKeyword(run, kFallbackLabel);
   return p;
 }
@@ -118,6 +130,7 @@ int EncodeTilde(CompilerRun& run, LineCodes& out, const unsigned char* text, int
   }
   PutUnits(out, run.char_units[kKeywordMark]);
   run.keyword_open = !run.keyword_open;
+  if (run.notes && run.keyword_open) run.notes->open_at = static_cast<std::uint16_t>(p);
   return run.keyword_open ? end : ReadKeywordLabel(run, text, length, end);
 }
 
@@ -194,6 +207,7 @@ void EncodeLineCodes(CompilerRun& run, LineCodes& out) {
   if (run.keyword_open) {
     LineReport(run, "End of Keyword not found");
     PutUnits(out, run.char_units[kKeywordMark]);
+    if (run.notes) NoteKeyword(run, length, length, length);
     AddKeyword(run, kFallbackLabel);
     run.keyword_open = false;
   }
@@ -300,6 +314,7 @@ void AddKeyword(CompilerRun& run, std::int16_t label) {
     topic = kFallbackTopic;
   }
   run.keywords.push_back(static_cast<std::uint16_t>(topic));
+  if (run.notes) run.notes->keywords.back().target = static_cast<std::uint16_t>(topic);
 }
 
 void EncodeTopicLine(CompilerRun& run) {
@@ -310,6 +325,7 @@ void EncodeTopicLine(CompilerRun& run) {
   StartLineCodes(run, line);
   EncodeLineCodes(run, line);
   if (run.code_count + LineCodeCount(run, line) + sizeof kEndOfTopic > kMaxCodes) {
+    if (run.notes) run.notes->keywords.resize(run.notes->keywords.size() - (run.keywords.size() - keywords_before));
     run.keywords.resize(keywords_before);
     run.line_reports.clear();
     run.topic_full = true;
@@ -352,12 +368,14 @@ bool EncodeNextTopic(CompilerRun& run) {
     }
     run.pass_ended = EndsPass(run.line);
     if (closes_topic) {
+      if (run.notes) run.notes->topic_last_lines.push_back(run.source_line - 1);
       EndTopicCodes(run);
       return true;
     }
   }
   if (!run.in_topic) return false;
   run.in_topic = false;
+  if (run.notes) run.notes->topic_last_lines.push_back(run.source_line);
   EndTopicCodes(run);
   return true;
 }

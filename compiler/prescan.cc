@@ -32,6 +32,7 @@ void AddLabel(CompilerRun& run, PassState& pass, std::int16_t label) {
   if (earlier == 0) run.first_topic[LabelSlot(label)] = static_cast<std::int32_t>(run.labels.size());
   ++earlier;
   run.labels.push_back(label);
+  if (run.notes) run.notes->label_lines.push_back(run.source_line);
 }
 
 void HandleCommand(CompilerRun& run, PassState& pass) {
@@ -41,10 +42,12 @@ void HandleCommand(CompilerRun& run, PassState& pass) {
     Text text = SubText(line, 14, kMaxTextLength);
     run.description = UpToNul(text.View()).substr(0, helpformat::kMaxDescription);
     SetCurrentLine(run, text.View());
+    if (run.notes) run.notes->description_line = run.source_line;
     Report(run, "Description found");
     return;
   }
   if (EqualsUpper(SubText(line, 1, 6).View(), "%INDEX")) {
+    if (run.notes && !pass.index_seen) run.notes->first_index_line = run.source_line;
     pass.in_index_section = pass.index_seen = true;
     return;
   }
@@ -68,6 +71,11 @@ void HandleIndexLine(CompilerRun& run, PassState& pass) {
   if (FindLabel(run, label.value) < 0) Report(run, "Context label in index doesn't exist");
   std::string_view keyword = line.substr(0, first_space ? static_cast<std::size_t>(first_space - 1) : 0);
   InsertIndexEntry(pass.index, label.value, UpToNul(keyword));
+  if (run.notes) {
+    auto begin = static_cast<std::uint16_t>(last_space);
+    run.notes->index_lines.push_back({run.source_line, std::string(UpToNul(keyword)), begin,
+                                      static_cast<std::uint16_t>(line.size()), label.value});
+  }
 }
 
 // Every byte of a text line is counted, without a test per byte; the
@@ -156,5 +164,6 @@ bool PreScan(CompilerRun& run) {
   OpenTextRead(run.source);
   CheckIo();
   run.line_counter = 0;
+  run.source_line = 0;
   return pass.index_seen;
 }
