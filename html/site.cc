@@ -134,10 +134,7 @@ int RunHelphtml(HtmlRun& run) {
   if (!written || !finished || !PublishSiteFolder(out.folder)) {
     DropSiteFolder(out.folder);
     // A broken topic has said so already; else it is the folder's failure.
-    if (run.error.empty()) {
-      run.error = (out.folder.error.empty() ? out.pages.error : out.folder.error) +
-                  "; no site was written";
-    }
+    if (run.error.empty()) run.error = out.folder.error + "; no site was written";
     return kHtmlFailed;
   }
   return 0;
