@@ -15,6 +15,7 @@ Exit code 0: passed; 1: failed; 77: the browser or Selenium is missing
 (outside CI, where that is a failure)."""
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -104,7 +105,20 @@ def browser(args):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     return webdriver.Chrome(service=Service(DRIVER), options=options)
+
+
+def requested(driver, site):
+    """What the pages of `site` asked for since the last call (the browser's
+    own pages, such as its new tab page, left out)."""
+    names = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message.get("method") == "Network.requestWillBeSent" and \
+                message["params"].get("documentURL", "").startswith(url(site, "")):
+            names.append(message["params"]["request"]["url"])
+    return names
 
 
 def url(site, page):
@@ -172,6 +186,9 @@ def walk_fixture(args, driver):
     WebDriverWait(driver, 5).until(lambda d: d.current_url.split("?")[0].endswith("/search.html"))
     keys(driver, "ZanZibar", Keys.ENTER)
     WebDriverWait(driver, 5).until(lambda d: "q=ZanZibar" in d.current_url)
+    fetched = requested(driver, site)
+    check(fetched and all(name.startswith(url(site, "")) for name in fetched),
+          "the pages load only files of the site", repr(fetched))
     results = driver.find_elements(By.CSS_SELECTOR, "#results li")
     check(len(results) == 1 and results[0].find_element(By.TAG_NAME, "a").text == "Searching"
           and "the word zanzibar is found only here" in results[0].text,
