@@ -76,7 +76,7 @@ a { color: var(--link); }
 h1, h2 { font-size: 1em; margin: 0.8em 0 0.3em; }
 h1 { text-align: center; }
 .letters a { margin-right: 0.6em; }
-ul { list-style: none; margin: 0; padding: 0 0 0 2ch; columns: 2 24ch; }
+ul { list-style: none; margin: 0; padding: 0 0 0 2ch; }
 ol { margin: 0.5em 0; padding-left: 4ch; }
 li { margin: 0.1em 0; }
 .found { display: block; white-space: pre-wrap; }
