@@ -30,12 +30,13 @@ done
 
 echo "Building (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHELP_BENCHMARKS=ON > /dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessik Pellix Helpdump Helphtml HelpGen PeakRss > /dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessik Pellix Helpdump Helphtml Helpview HelpGen PeakRss > /dev/null
 movrel="$build/compiler/Movrel"
 tessik="$build/indexgen/Tessik"
 pellix="$build/msgfilter/Pellix"
 helpdump="$build/helpfile/Helpdump"
 helphtml="$build/html/Helphtml"
+helpview="$build/viewer/Helpview"
 gen="$build/bench/HelpGen"
 peak="$build/bench/PeakRss"
 
@@ -219,3 +220,18 @@ echo "== Helphtml vs Helpdump: the 20,000-topic help file, $(mb help20000.hlp)"
 expect "Helphtml writes a page per topic" test "$(ls site | grep -c '^topic-')" -eq 20000
 pair "Helphtml" "'$helphtml' help20000.hlp site" \
   "Helpdump" "'$helpdump' help20000.hlp > dump.txt" 2.0 "rm -rf site"
+
+# ---- Helpview -------------------------------------------------------------
+
+# Helpview checks the file's records and decodes the one topic it shows;
+# Helpdump decodes and lists every topic. The keyword is the index's last.
+keyword=$(awk '/^%INDEX/ { f = 1; next } /^%END/ { f = 0 } f { k = $1 } END { print k }' source20000.txt)
+echo
+echo "== Helpview FILE KEYWORD > out vs Helpdump FILE: 20,000 topics, $(mb help20000.hlp) help file"
+"$helpview" help20000.hlp "$keyword" > view.txt
+expect "Helpview prints the keyword's topic" test -s view.txt
+pair "Helpview" "'$helpview' help20000.hlp '$keyword' > view.txt" \
+  "Helpdump" "'$helpdump' help20000.hlp > /dev/null" 0.33
+growth "5,000 topics" "'$helpview' help5000.hlp > view.txt" \
+  "10,000" "'$helpview' help10000.hlp > view.txt" \
+  "20,000" "'$helpview' help20000.hlp > view.txt"

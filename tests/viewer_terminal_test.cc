@@ -37,6 +37,7 @@ std::string Source(const std::string& start_title = "Start here") {
       "%3",
       "Wide lines",
       std::string(130, '-') + "|END",
+      "Caf\x82 \xC9\xCD\xBB",  // code page 437
       "%4",
       "Searching",
       "",
@@ -74,8 +75,10 @@ class Terminal {
 
   // Runs Helpview with `args` in a 100 x 40 pane; after it ends the pane
   // shows its exit code and then echoes a line typed into it.
-  void Start(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quoted(dir_) + " && env TERM=xterm-256color LC_ALL=C.UTF-8 " +
+  void Start(const std::vector<std::string>& args,
+             const std::string& terminal = "TERM=xterm-256color LC_ALL=C.UTF-8") {
+    // The shell outlives a Ctrl+C meant for Helpview.
+    std::string command = "trap true INT; cd " + Quoted(dir_) + " && env " + terminal + " " +
                           Quoted(Helpview_PATH);
     for (const std::string& arg : args) command += " " + Quoted(arg);
     command += "; echo \"[exit $?]\"; read line; echo \"typed: $line\"; sleep 120";
@@ -157,7 +160,8 @@ TEST(ViewerTerminal, FirstScreenTabEnterAndBackspace) {
   EXPECT_SCREEN(t, "Enter: to topic 2");
   t.Keys({"Enter"});
   EXPECT_SCREEN(t, " Wide lines ");
-  EXPECT_SCREEN(t, "topic 2 · line 1 of 2");
+  EXPECT_SCREEN(t, "topic 2 · line 1 of 3");
+  EXPECT_SCREEN(t, "│Café ╔═╗ ");
   t.Keys({"Right", "Right"});
   EXPECT_SCREEN(t, "│" + std::string(98, '-') + "│");
 
@@ -225,6 +229,27 @@ TEST(ViewerTerminal, ResizeRedrawsAndRefusesTooSmall) {
   EXPECT_FALSE(Holds(t.Screen(), "Terminal too small"));
 }
 
+// Without colours the roles are video attributes; without UTF-8 the frame
+// is drawn in ASCII and what the terminal cannot show is "?".
+TEST(ViewerTerminal, PlainTerminalGetsReverseVideoAndQuestionMarks) {
+  Terminal t;
+  t.Start({"guide.hlp", "links"}, "TERM=vt100 LC_ALL=C");
+  EXPECT_SCREEN(t, "|About links ");
+  std::vector<std::string> rows = t.Rows();
+  ASSERT_GE(rows.size(), 40u);
+  EXPECT_EQ(rows[0].substr(0, 5), "+----") << rows[0];
+  EXPECT_TRUE(Holds(rows[39], "topic 1 ? line 1 of 4")) << rows[39];
+  t.Keys({"Tab"});
+  EXPECT_SCREEN(t, "Enter: to topic 3");
+  std::string painted = t.Painted();
+  EXPECT_TRUE(Holds(painted, "\x1b[7msearching")) << painted;  // selected: reverse
+  EXPECT_TRUE(Holds(painted, "\x1b[4mthe start")) << painted;  // the others: underlined
+  EXPECT_TRUE(Holds(painted, "\x1b[7m Enter: to topic 3")) << painted;
+  EXPECT_FALSE(Holds(painted, "\x1b[44m")) << painted;  // no colours
+  t.Keys({"g", "2", "Enter"});
+  EXPECT_SCREEN(t, "|Caf? ??? ");
+}
+
 TEST(ViewerTerminal, WatchReadsTheRecompiledFile) {
   Terminal t;
   t.Start({"--watch", "guide.hlp"});
@@ -251,17 +276,24 @@ TEST(ViewerTerminal, BrokenFileLeavesTheTerminalUsable) {
   EXPECT_SCREEN(t, "typed: hello");
 }
 
-TEST(ViewerTerminal, QuitLeavesNoAlternateScreen) {
-  Terminal t;
-  t.Start({"guide.hlp", "WIDE"});
-  EXPECT_SCREEN(t, " Wide lines ");
-  t.Keys({"q"});
-  EXPECT_SCREEN(t, "[exit 0]");
-  EXPECT_FALSE(t.AlternateScreen());
-  EXPECT_FALSE(Holds(t.Screen(), "Wide lines")) << t.Screen();
-  t.Type("hello");
-  t.Keys({"Enter"});
-  EXPECT_SCREEN(t, "typed: hello");
+TEST(ViewerTerminal, QuittingLeavesNoAlternateScreen) {
+  struct Case {
+    std::string key;
+    std::string exit;
+  };
+  const Case cases[] = {{"q", "[exit 0]"}, {"Escape", "[exit 0]"}, {"C-c", "[exit 130]"}};
+  for (const Case& c : cases) {
+    Terminal t;
+    t.Start({"guide.hlp", "WIDE"});
+    EXPECT_SCREEN(t, " Wide lines ");
+    t.Keys({c.key});
+    EXPECT_SCREEN(t, c.exit);
+    EXPECT_FALSE(t.AlternateScreen()) << c.key;
+    EXPECT_FALSE(Holds(t.Screen(), "Wide lines")) << t.Screen();
+    t.Type("hello");
+    t.Keys({"Enter"});
+    EXPECT_SCREEN(t, "typed: hello");
+  }
 }
 
 TEST(ViewerTerminal, EditorOpensAtTheTopicsLabelLine) {

@@ -1,10 +1,12 @@
 #include "viewer/terminal.h"
 
 #include <curses.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -195,11 +197,20 @@ void LookAtFile(Viewer& v, Watch& w) {
   }
 }
 
+// Ctrl+C, a hang-up or a kill still leaves the terminal as it was.
+void EndOnSignal(int signal) {
+  endwin();
+  _exit(128 + signal);
+}
+
 }  // namespace
 
 int RunTerminal(Viewer& v, bool watch) {
   set_escdelay(25);
   initscr();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    if (std::signal(signal, EndOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);  // kept ignored
+  }
   cbreak();
   noecho();
   nonl();
