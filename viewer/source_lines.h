@@ -8,10 +8,9 @@
 
 namespace viewer {
 
-/// The 1-based line number of the label line that opens topic `topic`: the
-/// topic-th line (from 0) that begins with "%" and whose rest is a context
-/// label, before the %END line. Lines end at CR LF or a lone CR, and byte 26
-/// ends the source, as the compiler reads it.
-std::optional<std::size_t> LabelLineOf(std::string_view source, std::size_t topic);
+/// The 1-based line number of the label line that opens topic `topic` in
+/// the source `bytes`, as the compiler's passes find it; nothing when the
+/// source has no such topic.
+std::optional<std::size_t> LabelLineOf(std::string_view bytes, std::size_t topic);
 
 }  // namespace viewer
