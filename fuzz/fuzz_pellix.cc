@@ -1,6 +1,7 @@
 // Pellix's filter loop on arbitrary input, against the stream that the
 // plain reading of its rules gives: handshake, a record for every file line
-// and every line that begins with a number and a blank, end record.
+// and every line that begins with a number and a blank, end record; a 0x00 in a
+// text field written as a blank.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,12 +14,20 @@
 
 namespace {
 
+// A text field ends at its 0x00, so one inside it goes out as a blank.
+std::string Field(std::string text) {
+  for (char& c : text) {
+    if (c == '\0') c = ' ';
+  }
+  return text;
+}
+
 std::string ReferenceStream(std::string_view input) {
   std::string out("BI#PIP#OK\0", 10);
   for (const std::string& line : fuzz_support::SplitLines(input, kReportLineCapacity)) {
     if (line.empty()) continue;
     if (line.compare(0, 5, "File ") == 0) {
-      out += '\0' + line.substr(5) + '\0';
+      out += '\0' + Field(line.substr(5)) + '\0';
       continue;
     }
     std::size_t blank = line.find(' ');
@@ -33,7 +42,7 @@ std::string ReferenceStream(std::string_view input) {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>(value >> 8);
     out += std::string("\x01\0", 2);
-    out += text + '\0';
+    out += Field(text) + '\0';
   }
   out += '\x7F';
   return out;
