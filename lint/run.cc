@@ -1,0 +1,120 @@
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "common/text.h"
+#include "compiler/compile.h"
+#include "compiler/compiler.h"
+#include "lint/lint.h"
+
+namespace lint {
+
+namespace {
+
+constexpr std::string_view kBanner = "Helplint help checker";
+
+// Movrel's words for what stops it before it reads a line.
+constexpr std::string_view kNoSource = "Input file was not specified";
+constexpr std::string_view kNotFound = "Fatal Error: Cannot find input file";
+
+bool ReadSource(const std::string& path, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+// As the compiler shows a name: its first 160 bytes.
+std::string ShownName(const std::string& name) { return name.substr(0, kLineCapacity); }
+
+std::string QuotedLine(const LintRun& run, std::uint32_t line) {
+  const std::vector<std::string>& lines = run.outline.lines;
+  if (line == 0 || line > lines.size()) return "";
+  return lines[line - 1].substr(0, kLineCapacity);
+}
+
+// A report line whose number may pass Movrel's 16-bit counter.
+void AppendFindingLine(std::string& out, std::uint32_t line, std::string_view message, std::string_view quoted) {
+  std::string number = std::to_string(line);
+  out += number;
+  if (number.size() < 8) out.append(8 - number.size(), ' ');
+  out += " ";
+  out += message;
+  out += " \"";
+  out += quoted;
+  out += "\".\r\n";
+}
+
+nlohmann::ordered_json Entry(const std::string& file, std::uint32_t line, std::uint32_t first, std::uint32_t last,
+                     const char* severity, const std::string& check, const std::string& message) {
+  nlohmann::ordered_json entry = {{"file", file}, {"line", line}};
+  if (first > 0) {
+    entry["first_column"] = first;
+    entry["last_column"] = last;
+  }
+  entry["severity"] = severity;
+  entry["check"] = check;
+  entry["message"] = message;
+  return entry;
+}
+
+}  // namespace
+
+std::string FormatReport(const LintRun& run) {
+  std::string out = std::string(kBanner) + "\r\n\r\n";
+  if (run.options.source.empty()) {
+    AppendReportLine(out, 0, kNoSource, "");
+    return out;
+  }
+  std::string name = ShownName(run.options.source);
+  out += "File " + name + "\r\n";
+  if (!run.readable) {
+    AppendReportLine(out, 0, kNotFound, name);
+    return out;
+  }
+  for (const authoring::Report& report : run.outline.reports) {
+    AppendReportLine(out, static_cast<std::uint16_t>(report.line), report.message, report.quoted);
+  }
+  for (const authoring::Finding& finding : run.findings) {
+    AppendFindingLine(out, finding.line, finding.message, QuotedLine(run, finding.line));
+  }
+  return out;
+}
+
+std::string FormatJson(const LintRun& run) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  const std::string& file = run.options.source;
+  if (file.empty() || !run.readable) {
+    all.push_back(Entry(file, 0, 0, 0, "error", "compiler", std::string(file.empty() ? kNoSource : kNotFound)));
+  } else {
+    for (const authoring::Report& report : run.outline.reports) {
+      all.push_back(Entry(file, report.source_line, 0, 0, "error", "compiler", report.message));
+    }
+    for (const authoring::Finding& finding : run.findings) {
+      all.push_back(Entry(file, finding.line, finding.first_column, finding.last_column, "warning",
+                          finding.check, finding.message));
+    }
+  }
+  // Names and texts are bytes: what is no UTF-8 shows as U+FFFD.
+  return all.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+void RunLint(LintRun& run) {
+  if (!run.options.source.empty()) run.readable = ReadSource(run.options.source, run.bytes);
+  if (run.readable) {
+    run.outline = authoring::ReadOutline(run.bytes, ShownName(run.options.source));
+    run.findings = authoring::RunChecks(run.bytes, run.outline, run.options.checks);
+  }
+  run.output = run.options.json ? FormatJson(run) : FormatReport(run);
+  if (!run.readable) {
+    run.exit_code = kCannotRun;
+  } else {
+    run.exit_code = run.outline.reports.empty() && run.findings.empty() ? kClean : kReported;
+  }
+}
+
+}  // namespace lint
