@@ -140,6 +140,17 @@ def window_colour(driver, scheme):
         "return getComputedStyle(document.querySelector('.window')).backgroundColor")
 
 
+def arrived(driver, part):
+    """Waits until the page whose address holds `part` has loaded."""
+    try:
+        WebDriverWait(driver, 20).until(
+            lambda d: part in d.current_url and
+            d.execute_script("return document.readyState") == "complete")
+        return True
+    except TimeoutException:
+        return False
+
+
 def alert_shown(driver):
     try:
         WebDriverWait(driver, 1).until(expected_conditions.alert_is_present())
@@ -159,7 +170,7 @@ def walk_fixture(args, driver):
           repr(repeated))
 
     driver.find_element(By.LINK_TEXT, "Contents").click()
-    check(driver.current_url.endswith("/topic-0.html"), "the keyword leads to its topic")
+    check(arrived(driver, "/topic-0.html"), "the keyword leads to its topic")
     check(driver.title == "Contents", "the topic's title is the page's title")
     expected = "\n".join(dump_lines(args, help_file, 0))
     shown = text_of(driver)
@@ -169,23 +180,21 @@ def walk_fixture(args, driver):
     keys(driver, Keys.TAB)
     check(driver.switch_to.active_element.text == "Searching", "Tab moves to the second link")
     keys(driver, Keys.ENTER)
-    check(driver.current_url.endswith("/topic-2.html"), "Enter follows it")
+    check(arrived(driver, "/topic-2.html"), "Enter follows it")
     keys(driver, Keys.BACKSPACE)
-    WebDriverWait(driver, 5).until(lambda d: d.current_url.endswith("/topic-0.html"))
-    check(driver.current_url.endswith("/topic-0.html"), "Backspace goes back")
+    check(arrived(driver, "/topic-0.html"), "Backspace goes back")
     check(window_colour(driver, "light") == "rgb(255, 255, 255)", "a light scheme when asked for")
     check(window_colour(driver, "dark") == "rgb(0, 170, 170)", "the IDE's colours otherwise")
     driver.save_screenshot(os.path.join(args.work, "topic.png"))
     driver.find_element(By.TAG_NAME, "body").click()
     ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.F1).key_up(Keys.SHIFT).perform()
-    WebDriverWait(driver, 5).until(lambda d: d.current_url.endswith("/index.html"))
-    check(True, "Shift+F1 opens the index")
+    check(arrived(driver, "/index.html"), "Shift+F1 opens the index")
     driver.back()
 
     keys(driver, "/")
-    WebDriverWait(driver, 5).until(lambda d: d.current_url.split("?")[0].endswith("/search.html"))
+    check(arrived(driver, "/search.html"), "/ opens the search")
     keys(driver, "ZanZibar", Keys.ENTER)
-    WebDriverWait(driver, 5).until(lambda d: "q=ZanZibar" in d.current_url)
+    check(arrived(driver, "/search.html?q=ZanZibar"), "Enter searches")
     fetched = requested(driver, site)
     check(fetched and all(name.startswith(url(site, "")) for name in fetched),
           "the pages load only files of the site", repr(fetched))
@@ -194,14 +203,12 @@ def walk_fixture(args, driver):
           and "the word zanzibar is found only here" in results[0].text,
           "the search finds the word, ignoring case", repr([r.text for r in results]))
     results[0].find_element(By.TAG_NAME, "a").click()
-    check(driver.current_url.endswith("/topic-2.html#l3"), "a result leads to its line")
+    check(arrived(driver, "/topic-2.html#l3"), "a result leads to its line")
 
     keys(driver, "i")
-    WebDriverWait(driver, 5).until(lambda d: d.current_url.endswith("/index.html"))
-    check(True, "i opens the index")
+    check(arrived(driver, "/index.html"), "i opens the index")
     ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.F1).key_up(Keys.ALT).perform()
-    WebDriverWait(driver, 5).until(lambda d: "/topic-2.html" in d.current_url)
-    check(True, "Alt+F1 goes back")
+    check(arrived(driver, "/topic-2.html"), "Alt+F1 goes back")
 
     driver.get(url(site, "topic-3.html"))
     shown = text_of(driver)
