@@ -83,9 +83,13 @@ TEST(HtmlHelphtml, WritesTheSameSiteOnEveryRun) {
   }
   // Nothing is left beside the site.
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"one", "t.hlp", "t.txt", "two"}));
+  // The folder is made private while it is written; published, it has the
+  // mode any new folder gets.
+  mode_t mask = umask(0);
+  umask(mask);
   struct stat info;
   ASSERT_EQ(stat((dir + "/one").c_str(), &info), 0);
-  EXPECT_NE(info.st_mode & S_IROTH, 0u) << "a published site is readable by others";
+  EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
 
   std::string topic = ReadFile(dir + "/one/topic-0.html");
   EXPECT_NE(topic.find("See <a href=\"topic-1.html\">Second</a> and <span class=\"broken\""),
