@@ -80,6 +80,7 @@ ul { list-style: none; margin: 0; padding: 0 0 0 2ch; }
 ol { margin: 0.5em 0; padding-left: 4ch; }
 li { margin: 0.1em 0; }
 .found { display: block; white-space: pre-wrap; }
+mark { background: var(--mark); color: #000000; }
 input, button { font: inherit; }
 )css";
 
@@ -126,6 +127,20 @@ constexpr std::string_view kCode = R"js(// The IDE's help keys, and the search o
 
   var shownAtMost = 200;
 
+  // The line as text, the part that matched marked (when lowering the case
+  // kept the line's length, so that the place found is the place shown).
+  function showMatch(element, line, at, length) {
+    if (line.toLowerCase().length !== line.length) {
+      element.textContent = line;
+      return;
+    }
+    var mark = document.createElement("mark");
+    mark.textContent = line.substr(at, length);
+    element.appendChild(document.createTextNode(line.substr(0, at)));
+    element.appendChild(mark);
+    element.appendChild(document.createTextNode(line.substr(at + length)));
+  }
+
   function search(query) {
     var status = document.getElementById("status");
     var list = document.getElementById("results");
@@ -149,7 +164,7 @@ constexpr std::string_view kCode = R"js(// The IDE's help keys, and the search o
           link.textContent = entry[0] === "" ? "Topic " + t : entry[0];
           var line = document.createElement("span");
           line.className = "found";
-          line.textContent = entry[l];
+          showMatch(line, entry[l], entry[l].toLowerCase().indexOf(wanted), wanted.length);
           item.appendChild(link);
           item.appendChild(line);
           list.appendChild(item);

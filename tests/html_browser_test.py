@@ -202,6 +202,8 @@ def walk_fixture(args, driver):
     check(len(results) == 1 and results[0].find_element(By.TAG_NAME, "a").text == "Searching"
           and "the word zanzibar is found only here" in results[0].text,
           "the search finds the word, ignoring case", repr([r.text for r in results]))
+    marked = [m.text for m in driver.find_elements(By.CSS_SELECTOR, "#results mark")]
+    check(marked == ["zanzibar"], "and marks it in the line", repr(marked))
     results[0].find_element(By.TAG_NAME, "a").click()
     check(arrived(driver, "/topic-2.html#l3"), "a result leads to its line")
 
