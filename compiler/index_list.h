@@ -1,12 +1,6 @@
-// The index list: entries kept sorted by keyword, compared with a to z
-// folded to upper case, byte by byte, a prefix first.
-//
-// Where a new keyword equals keywords already listed, it goes in front of
-// all of them, unless the first of them heads the whole list: then it goes
-// directly behind that head. Which of the two happens depends only on
-// whether a smaller keyword was inserted before it, so entries are kept in
-// reading order with that one fact each, and put in list order once, at
-// the end: the same order as the walk from the head, without the walk.
+// The index list: entries kept in reading order, each with the one fact
+// that its place among equal keywords needs, and put in index order
+// (common/keyword_order.h) once the section has been read.
 #pragma once
 
 #include <cstdint>

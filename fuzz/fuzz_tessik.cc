@@ -1,7 +1,8 @@
 // Tessik on arbitrary sources, in-process (ListSource: all of the program
 // short of its end), against the listing that the plain algorithm gives:
-// read to the ending %INDEX line, insert each title by walking the listing
-// from its head, print 39 columns, three blanks and the label.
+// read to the ending %INDEX line (a title line never ends it), insert each
+// title by walking the listing from its head, print 39 columns, three
+// blanks and the label.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/text.h"
 #include "fuzz_support.h"
 #include "indexgen/index_generator.h"
+#include "tests/index_walk.h"
 
 namespace {
 
@@ -51,19 +53,10 @@ std::string ReferenceListing(std::string_view source) {
     std::uint16_t label = 0;
     if (IsLabelLine(line, label)) {
       Node node{FitTitle(read()), label};
-      line = node.entry;
-      std::string key = Folded(node.entry);
-      if (listing.empty()) {
-        listing.push_back(node);
-      } else if (Folded(listing[0].entry) > key) {
-        listing.insert(listing.begin(), node);
-      } else {
-        std::size_t at = 0;
-        while (at + 1 < listing.size() && Folded(listing[at + 1].entry) < key) ++at;
-        listing.insert(listing.begin() + static_cast<std::ptrdiff_t>(at + 1), node);
-      }
+      index_walk::Insert(listing, node, [](const Node& n) { return std::string_view(n.entry); });
+    } else if (Folded(line) == "%INDEX") {
+      break;
     }
-    if (Folded(line) == "%INDEX") break;
   } while (next < lines.size());
 
   std::string out;

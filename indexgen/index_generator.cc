@@ -8,21 +8,20 @@
 namespace {
 
 void ReadSourceLine(IndexRun& run) {
-  ReadTextLine(run.fin, run.line, kTitleLineCapacity);
+  ReadTextLine(run.source, run.line, kTitleLineCapacity);
   CheckIo();
 }
 
 // A label line opens a topic: "%" and then a number, nothing after it.
-bool IsLabelLine(IndexRun& run) {
-  if (run.line.Empty() || run.line.At(1) != '%') return false;
-  ParsedNumber label = ParseInt16(run.line.View().substr(1));
-  run.num = static_cast<std::uint16_t>(label.value);
-  run.err = label.error_position;
-  return run.err == 0;
+bool IsLabelLine(const Text& line, std::uint16_t& label) {
+  if (line.Empty() || line.At(1) != '%') return false;
+  ParsedNumber number = ParseInt16(line.View().substr(1));
+  label = static_cast<std::uint16_t>(number.value);
+  return number.Ok();
 }
 
 bool AtEndOfSource(IndexRun& run) {
-  bool end = EndOfText(run.fin);
+  bool end = EndOfText(run.source);
   CheckIo();
   return end;
 }
@@ -30,9 +29,9 @@ bool AtEndOfSource(IndexRun& run) {
 }  // namespace
 
 bool OpenSource(IndexRun& run, const std::string& name) {
-  AssignText(run.fin, name);
-  SetTextBuffer(run.fin, kIndexSourceBuffer);
-  OpenTextRead(run.fin);
+  AssignText(run.source, name);
+  SetTextBuffer(run.source, kIndexSourceBuffer);
+  OpenTextRead(run.source);
   return TakeIoError() == 0;
 }
 
@@ -40,16 +39,17 @@ void ReadSource(IndexRun& run) {
   // At least one line is read, so an empty source reads one empty line.
   do {
     ReadSourceLine(run);
-    if (IsLabelLine(run)) {
-      // The next line is the title whatever it holds; it is never itself
-      // examined as a label line, and once fitted to 39 columns it can no
-      // longer read %INDEX.
+    std::uint16_t label = 0;
+    if (IsLabelLine(run.line, label)) {
+      // The next line is the title whatever it holds: it is neither a label
+      // line nor the end of the reading.
       ReadSourceLine(run);
-      InsertItem(run);
+      AddTitle(run.listing, run.line.View(), label);
+    } else if (EqualsUpper(run.line.View(), "%INDEX")) {
+      break;
     }
-    if (EqualsUpper(run.line.View(), "%INDEX")) break;
   } while (!AtEndOfSource(run));
-  CloseText(run.fin);
+  CloseText(run.source);
   CheckIo();
 }
 
@@ -57,10 +57,9 @@ void PrintListing(const IndexRun& run, TextFile& out) {
   // Entry, three blanks and the label, put together and written at once.
   char text[kEntryWidth + 3 + 5];
   std::memset(text + kEntryWidth, ' ', 3);
-  for (PList at = run.list.first; at != kNoNode; at = run.list.nodes[at].Next) {
-    const TList& node = run.list.nodes[at];
-    std::memcpy(text, node.Entry.data(), kEntryWidth);
-    Text label = FormatDecimal(node.Num);
+  for (const ListedTitle& entry : run.listing.titles) {
+    std::memcpy(text, entry.title.data(), kEntryWidth);
+    Text label = FormatDecimal(entry.label);
     std::memcpy(text + kEntryWidth + 3, label.bytes, label.length);
     WriteText(out, std::string_view(text, kEntryWidth + 3 + label.length));
     EndTextLine(out);
@@ -70,7 +69,7 @@ void PrintListing(const IndexRun& run, TextFile& out) {
 
 void ListSource(IndexRun& run, TextFile& out) {
   if (OpenSource(run, ArgText(run.command_line, 1))) ReadSource(run);
-  LinkListing(run.list);
+  SortListing(run.listing);
   PrintListing(run, out);
 }
 

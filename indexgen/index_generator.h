@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,51 +20,28 @@ inline constexpr std::size_t kIndexSourceBuffer = 4096;
 // still gets every line at once).
 inline constexpr std::size_t kListingBuffer = 65536;
 
-// A listing node is named by its place in the listing's `nodes`.
-using PList = std::uint32_t;
-inline constexpr PList kNoNode = 0xFFFFFFFFu;
-
-struct TList {
-  std::array<unsigned char, kEntryWidth> Entry;  // the title as read, cut or filled to 39
-  std::uint16_t Num = 0;                        // the context label
-  PList Next = kNoNode;                         // the next node in sorted order
+// One listing line: the title as read, cut or filled to 39 columns, and the
+// label of its topic. The title takes 40 bytes, the last one 0, so that it
+// compares as five 8-byte words.
+inline constexpr std::size_t kTitleBytes = 40;
+struct ListedTitle {
+  std::array<unsigned char, kTitleBytes> title{};
+  std::uint32_t read_at = 0;      // its place in reading order
+  std::uint16_t label = 0;
+  bool read_while_first = false;  // read while no smaller title was listed
 };
 
-// Nodes in reading order, in blocks of 4096, so that taking one never moves
-// the others and finding one is a shift and a mask.
-struct TakenNodes {
-  static constexpr std::size_t kBlockBits = 12;
-  static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
-  std::vector<std::unique_ptr<TList[]>> blocks;
-  std::size_t count = 0;
-
-  TList& operator[](std::size_t at) { return blocks[at >> kBlockBits][at & (kBlockSize - 1)]; }
-  const TList& operator[](std::size_t at) const { return blocks[at >> kBlockBits][at & (kBlockSize - 1)]; }
-  std::size_t size() const { return count; }
-  bool empty() const { return count == 0; }
-};
-void TakeNode(TakenNodes& taken, const TList& node);
-
-// The sorted listing: the nodes linked from `first` along Next. A node's
-// place depends only on its title (after Upper) and on whether a smaller
-// title was read before it, so InsertItem only takes the node and notes that
-// fact; LinkListing then puts all nodes in order at once, as a walk from the
-// head for each of them would have linked them.
-struct Listing {
-  TakenNodes taken;               // in reading order
-  std::vector<bool> heads_run;    // read while no smaller title was listed
-  std::vector<TList> nodes;       // in listing order, after LinkListing
-  std::array<unsigned char, kEntryWidth> smallest{};  // Upper of the smallest title so far
-  PList first = kNoNode;          // valid after LinkListing
+// The listing: titles in reading order, in listing order after SortListing.
+struct TitleListing {
+  std::vector<ListedTitle> titles;
+  std::size_t smallest = 0;  // the smallest title so far, by reading place
 };
 
 struct IndexRun {
   CommandLine command_line;
-  TextFile fin;
-  Text line;               // the line last read, capacity 128
-  std::uint16_t num = 0;   // label parsed from the last label line
-  std::uint16_t err = 0;   // 0 when that parse succeeded, else its error position
-  Listing list;
+  TextFile source;
+  Text line;  // the line last read, capacity 128
+  TitleListing listing;
 };
 
 /// Lists the source named on the command line and ends the program.
@@ -74,21 +50,19 @@ struct IndexRun {
 /// ends: read it, put the listing in order, write it to `out` (not flushed).
 void ListSource(IndexRun& run, TextFile& out);
 
-/// Opens `fin` on `name`; false (with nothing read) when it cannot be opened.
+/// Opens the source on `name`; false (with nothing read) when it cannot be
+/// opened.
 bool OpenSource(IndexRun& run, const std::string& name);
-/// Reads the open source up to the line that ends the reading, inserting a
-/// node for every label line, then closes it.
+/// Reads the open source up to the line that ends the reading, adding the
+/// title of every label line, then closes it.
 void ReadSource(IndexRun& run);
-/// Writes one line per node, in listing order, to `out`.
+/// Writes one line per title, in listing order, to `out`.
 void PrintListing(const IndexRun& run, TextFile& out);
 
-/// Makes a node of the title in `line` and the label in `num` for its sorted
-/// place in the listing (LinkListing links it there). Afterwards `line` holds
-/// the title cut and filled to 39 columns, upper-cased when the listing was
-/// not empty.
-void InsertItem(IndexRun& run);
-/// Links every node at its sorted place (`first` and Next) once all are
-/// taken; the nodes are then stored in `nodes`, in that order.
-void LinkListing(Listing& list);
+/// Adds the title line `title_line` of the topic with `label`, cut at its
+/// first two blanks in a row (keeping one) and to 39 columns, filled to 39.
+void AddTitle(TitleListing& listing, std::string_view title_line, std::uint16_t label);
+/// Puts the titles in listing order, the index order of their 39 columns.
+void SortListing(TitleListing& listing);
 
-std::string_view EntryView(const TList& node);
+std::string_view TitleView(const ListedTitle& entry);

@@ -11,6 +11,7 @@
 #include "compiler/compiler.h"
 #include "compiler/index_list.h"
 #include "compiler/prescan.h"
+#include "index_walk.h"
 #include "test_support.h"
 
 namespace {
@@ -142,23 +143,14 @@ TEST(PreScan, EqualKeywordsTakeTheirPlaceAsTheListWalkDoes) {
   EXPECT_EQ(order("_x 1\r\nZed 1\r\nab 1\r\nA 1\r\n"), (std::vector<std::string>{"A", "ab", "Zed", "_x"}));
 }
 
-// The insertion rule written as the plain walk from the head; entries are
-// (keyword, insertion number) so that equal keywords stay distinguishable.
+// Entries are (keyword, insertion number), so that equal keywords stay
+// distinguishable.
 using Tagged = std::pair<std::string, int>;
 
 std::vector<Tagged> WalkOrder(const std::vector<std::string>& keywords) {
   std::vector<Tagged> list;
   for (int i = 0; i < static_cast<int>(keywords.size()); ++i) {
-    Tagged item{keywords[i], i};
-    if (list.empty()) {
-      list.push_back(item);
-    } else if (CompareKeywords(list[0].first, item.first) > 0) {
-      list.insert(list.begin(), item);
-    } else {
-      std::size_t at = 0;
-      while (at + 1 < list.size() && CompareKeywords(list[at + 1].first, item.first) < 0) ++at;
-      list.insert(list.begin() + static_cast<long>(at) + 1, item);
-    }
+    index_walk::Insert(list, Tagged{keywords[i], i}, [](const Tagged& t) { return std::string_view(t.first); });
   }
   return list;
 }

@@ -7,43 +7,26 @@
 
 #include "common/text.h"
 #include "indexgen/index_generator.h"
+#include "index_walk.h"
 
 namespace {
 
 using Listed = std::vector<std::pair<std::string, int>>;  // entry, label
 
-Listed ListingOf(IndexRun& run) {
-  LinkListing(run.list);
-  Listed listed;
-  for (PList at = run.list.first; at != kNoNode; at = run.list.nodes[at].Next) {
-    listed.emplace_back(std::string(EntryView(run.list.nodes[at])), run.list.nodes[at].Num);
-  }
-  return listed;
-}
-
-void Insert(IndexRun& run, const std::string& title, std::uint16_t num) {
-  StoreText(run.line, kTitleLineCapacity, title);
-  run.num = num;
-  InsertItem(run);
-}
-
+// The titles with the labels 1, 2, ... in reading order, listed.
 Listed Build(const std::vector<std::string>& titles) {
-  IndexRun run;
-  for (std::size_t i = 0; i < titles.size(); ++i) Insert(run, titles[i], static_cast<std::uint16_t>(i + 1));
-  return ListingOf(run);
+  TitleListing listing;
+  for (std::size_t i = 0; i < titles.size(); ++i) AddTitle(listing, titles[i], static_cast<std::uint16_t>(i + 1));
+  SortListing(listing);
+  Listed listed;
+  for (const ListedTitle& entry : listing.titles) listed.emplace_back(std::string(TitleView(entry)), entry.label);
+  return listed;
 }
 
 std::string Fill(std::string title) {
   title.resize(kEntryWidth, ' ');
   return title;
 }
-
-// The listing as a plain walk from the head builds it, one node at a time.
-struct WalkNode {
-  std::string entry;
-  int num;
-  int next;
-};
 
 std::string FitPlainly(std::string title) {
   std::size_t two = title.find("  ");
@@ -54,33 +37,15 @@ std::string FitPlainly(std::string title) {
 }
 
 Listed WalkFromTheHead(const std::vector<std::string>& titles) {
-  std::vector<WalkNode> nodes;
-  int head = -1;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    std::string entry = FitPlainly(titles[i].substr(0, 128));
-    nodes.push_back({entry, static_cast<int>(i + 1), -1});
-    int node = static_cast<int>(nodes.size() - 1);
-    if (head < 0) {
-      head = node;
-      continue;
-    }
-    std::string key = Upper(entry).ToString();
-    if (CompareText(Upper(nodes[head].entry).View(), key) > 0) {
-      nodes[node].next = head;
-      head = node;
-      continue;
-    }
-    int at = head;
-    while (nodes[at].next >= 0 && CompareText(Upper(nodes[nodes[at].next].entry).View(), key) < 0) at = nodes[at].next;
-    nodes[node].next = nodes[at].next;
-    nodes[at].next = node;
-  }
   Listed listed;
-  for (int at = head; at >= 0; at = nodes[at].next) listed.emplace_back(nodes[at].entry, nodes[at].num);
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    index_walk::Insert(listed, {FitPlainly(titles[i].substr(0, 128)), static_cast<int>(i + 1)},
+                       [](const auto& entry) { return std::string_view(entry.first); });
+  }
   return listed;
 }
 
-TEST(InsertItem, TitleIsCutAtTwoBlanksAndFilledTo39) {
+TEST(Listing, TitleIsCutAtTwoBlanksAndFilledTo39) {
   struct Case {
     std::string title;
     std::string entry;
@@ -99,15 +64,7 @@ TEST(InsertItem, TitleIsCutAtTwoBlanksAndFilledTo39) {
   }
 }
 
-TEST(InsertItem, LineIsLeftFittedAndUpperCasedOnceTheListingHasNodes) {
-  IndexRun run;
-  Insert(run, "first one  x", 1);
-  EXPECT_EQ(run.line.ToString(), Fill("first one "));
-  Insert(run, "second one", 2);
-  EXPECT_EQ(run.line.ToString(), Fill("SECOND ONE"));
-}
-
-TEST(InsertItem, CaseBlindOrderOfDifferentTitles) {
+TEST(Listing, CaseBlindOrderOfDifferentTitles) {
   struct Case {
     std::vector<std::string> titles;
     std::vector<std::string> order;
@@ -130,7 +87,7 @@ TEST(InsertItem, CaseBlindOrderOfDifferentTitles) {
   }
 }
 
-TEST(InsertItem, EqualTitlesDependOnWhetherTheyStartTheListing) {
+TEST(Listing, EqualTitlesDependOnWhetherTheyStartTheListing) {
   struct Case {
     std::vector<std::string> titles;
     std::vector<int> order;  // labels = reading order from 1
@@ -150,7 +107,7 @@ TEST(InsertItem, EqualTitlesDependOnWhetherTheyStartTheListing) {
   }
 }
 
-TEST(InsertItem, MatchesTheWalkFromTheHeadOnRandomTitles) {
+TEST(Listing, MatchesTheWalkFromTheHeadOnRandomTitles) {
   std::mt19937 random(20240611);
   const std::string alphabets[] = {"aA", "abAB ", "aB_z", std::string("a\xE9 Z", 4)};
   for (int round = 0; round < 3000; ++round) {

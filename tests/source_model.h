@@ -16,6 +16,7 @@
 
 #include "helpfile/encoding_check.h"
 #include "helpfile/reader.h"
+#include "index_walk.h"
 #include "line_rules.h"
 
 namespace source_model {
@@ -112,29 +113,8 @@ inline int FindLabel(const Expected& e, std::int16_t label) {
 
 inline std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-// Keyword order: a-z folded to A-Z, bytes unsigned, a prefix first.
-inline int CompareKeywords(const std::string& a, const std::string& b) {
-  std::string x = Upper(a), y = Upper(b);
-  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-    int d = static_cast<unsigned char>(x[i]) - static_cast<unsigned char>(y[i]);
-    if (d != 0) return d;
-  }
-  return static_cast<int>(x.size()) - static_cast<int>(y.size());
-}
-
-// A new keyword goes in front of the first entry that does not compare
-// below it, but never in front of the list's first entry unless that one is
-// greater.
-inline void InsertEntry(std::vector<ExpectedEntry>& index, ExpectedEntry entry) {
-  if (index.empty()) {
-    index.push_back(entry);
-  } else if (CompareKeywords(index[0].keyword, entry.keyword) > 0) {
-    index.insert(index.begin(), entry);
-  } else {
-    std::size_t at = 0;
-    while (at + 1 < index.size() && CompareKeywords(index[at + 1].keyword, entry.keyword) < 0) ++at;
-    index.insert(index.begin() + static_cast<std::ptrdiff_t>(at + 1), entry);
-  }
+inline void InsertEntry(std::vector<ExpectedEntry>& index, const ExpectedEntry& entry) {
+  index_walk::Insert(index, entry, [](const ExpectedEntry& e) { return std::string_view(e.keyword); });
 }
 
 // The first pass: labels, description, index.
