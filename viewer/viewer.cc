@@ -2,52 +2,15 @@
 
 #include <algorithm>
 
+#include "viewer/index_keys.h"
+#include "viewer/navigation.h"
+#include "viewer/prompts.h"
+
 namespace viewer {
 
 namespace {
 
 std::string Num(std::size_t value) { return std::to_string(value); }
-
-std::size_t MaxStart(std::size_t length, std::size_t in_view) {
-  return length > in_view ? length - in_view : 0;
-}
-
-void Clamp(Viewer& v) {
-  v.place.top = std::min(v.place.top, MaxStart(v.layout.rows.size(), BodyRows(v)));
-  v.place.left = std::min(v.place.left, MaxStart(v.layout.width, BodyColumns(v)));
-}
-
-// Scrolls the least that brings row `row`, columns [begin, end), into view.
-void Reveal(Viewer& v, std::size_t row, std::size_t begin, std::size_t end) {
-  std::size_t rows = BodyRows(v);
-  std::size_t columns = BodyColumns(v);
-  if (row < v.place.top) v.place.top = row;
-  if (row >= v.place.top + rows) v.place.top = row - rows + 1;
-  if (end > v.place.left + columns) v.place.left = end - std::min(end, columns);
-  if (begin < v.place.left) v.place.left = begin;
-  Clamp(v);
-}
-
-void Remember(Viewer& v, const Place& place) {
-  if (v.history.size() >= kHistorySteps) v.history.erase(v.history.begin());
-  v.history.push_back(place);
-}
-
-// Opens another topic at its top, remembering where the reader was.
-bool Visit(Viewer& v, std::size_t topic) {
-  Place from = v.place;
-  if (!OpenPlace(v, Place{topic, 0, 0, std::nullopt})) return false;
-  Remember(v, from);
-  return true;
-}
-
-void Back(Viewer& v) {
-  while (!v.history.empty()) {
-    Place place = v.history.back();
-    v.history.pop_back();
-    if (place.topic < TopicCount(v.doc) && OpenPlace(v, place)) return;
-  }
-}
 
 void Select(Viewer& v, std::size_t link) {
   v.place.selected = link;
@@ -89,194 +52,6 @@ void ScrollSideways(Viewer& v, bool right) {
   Clamp(v);
 }
 
-std::optional<unsigned char> TextByte(const Viewer& v, char32_t c) {
-  if (c < 32 || c == 127) return std::nullopt;
-  return codepage::FromUnicode(v.page, c);
-}
-
-void ShowHit(Viewer& v, const Hit& hit) {
-  if (hit.at.topic != v.place.topic && !Visit(v, hit.at.topic)) return;
-  v.hit = hit;
-  Reveal(v, hit.at.row, hit.at.column, hit.at.column + hit.length);
-}
-
-void SearchOn(Viewer& v, bool after_hit) {
-  TextPlace from{v.place.topic, v.place.top, 0};
-  if (after_hit && v.hit && v.hit->at.topic == v.place.topic) {
-    from = v.hit->at;
-    ++from.column;
-  }
-  std::optional<Hit> hit = SearchTopics(v.doc, v.search, from);
-  if (!hit) {
-    v.hit.reset();
-    v.message = "Not found";
-    return;
-  }
-  v.message.clear();
-  ShowHit(v, *hit);
-}
-
-void RunSearchPrompt(Viewer& v) {
-  if (!v.prompt.empty()) {
-    std::string pattern;
-    for (char32_t c : v.prompt) {
-      std::optional<unsigned char> byte = TextByte(v, c);
-      if (!byte) {  // no topic can hold a character its code page lacks
-        v.search.clear();
-        v.hit.reset();
-        v.message = "Not found";
-        return;
-      }
-      pattern += static_cast<char>(*byte);
-    }
-    v.search = pattern;
-  }
-  if (v.search.empty()) return;
-  SearchOn(v, false);
-}
-
-void RunGotoPrompt(Viewer& v) {
-  if (v.prompt.empty() || v.prompt.size() > 9) return;
-  std::size_t topic = 0;
-  for (char32_t c : v.prompt) topic = topic * 10 + (c - U'0');
-  if (topic >= TopicCount(v.doc)) {
-    v.message = "No topic " + Num(topic) + ": the file has " + Num(TopicCount(v.doc)) + " topics";
-    return;
-  }
-  Visit(v, topic);
-}
-
-void PromptKey(Viewer& v, const Key& key) {
-  bool digits_only = v.mode == Mode::kGotoPrompt;
-  switch (key.name) {
-    case KeyName::kEscape:
-      v.mode = Mode::kTopic;
-      return;
-    case KeyName::kBackspace:
-      if (!v.prompt.empty()) v.prompt.pop_back();
-      return;
-    case KeyName::kEnter:
-      v.mode = Mode::kTopic;
-      v.message.clear();
-      if (digits_only) {
-        RunGotoPrompt(v);
-      } else {
-        RunSearchPrompt(v);
-      }
-      return;
-    case KeyName::kCharacter:
-      if (digits_only ? (key.character >= U'0' && key.character <= U'9')
-                      : key.character >= 32 && key.character != 127) {
-        v.prompt += key.character;
-      }
-      return;
-    default:
-      return;
-  }
-}
-
-// ---- the index --------------------------------------------------------
-
-std::size_t IndexRows(const Viewer& v) { return v.index.view.rows.size(); }
-
-void RevealIndexRow(Viewer& v) {
-  IndexScreen& ix = v.index;
-  std::size_t rows = BodyRows(v);
-  // The heading above a group's first keyword comes into view with it.
-  std::size_t first = ix.selected > 0 && ix.view.rows[ix.selected - 1].heading ? ix.selected - 1
-                                                                                 : ix.selected;
-  if (first < ix.top) ix.top = first;
-  if (ix.selected >= ix.top + rows) ix.top = ix.selected - rows + 1;
-  ix.top = std::min(ix.top, MaxStart(IndexRows(v), rows));
-}
-
-// The keyword row nearest to `row` in the direction given.
-std::optional<std::size_t> KeywordRowFrom(const Viewer& v, long row, int direction) {
-  const std::vector<helpfile::IndexViewRow>& rows = v.index.view.rows;
-  for (long r = row; r >= 0 && r < static_cast<long>(rows.size()); r += direction) {
-    if (!rows[static_cast<std::size_t>(r)].heading) return static_cast<std::size_t>(r);
-  }
-  return std::nullopt;
-}
-
-void MoveInIndex(Viewer& v, long rows) {
-  if (IndexRows(v) == 0) return;
-  long last = static_cast<long>(IndexRows(v)) - 1;
-  long to = std::clamp(static_cast<long>(v.index.selected) + rows, 0L, last);
-  int direction = rows < 0 ? -1 : 1;
-  std::optional<std::size_t> found = KeywordRowFrom(v, to, direction);
-  if (!found) found = KeywordRowFrom(v, to, -direction);
-  if (found) v.index.selected = *found;
-  v.index.typed.clear();
-  RevealIndexRow(v);
-}
-
-void TypeInIndex(Viewer& v) {
-  if (v.index.typed.empty()) return;
-  std::optional<std::size_t> row = helpfile::FindKeywordRow(v.index.view, v.index.typed);
-  if (!row) {
-    v.message = "No keyword begins with \"" + codepage::ToUtf8(v.page, v.index.typed) + "\"";
-    return;
-  }
-  v.message.clear();
-  v.index.selected = *row;
-  RevealIndexRow(v);
-}
-
-void OpenIndexEntry(Viewer& v) {
-  if (IndexRows(v) == 0) return;
-  const helpfile::IndexViewRow& row = v.index.view.rows[v.index.selected];
-  if (row.heading) return;
-  if (row.topic < 0 || static_cast<std::size_t>(row.topic) >= TopicCount(v.doc)) {
-    v.message = "No topic for \"" + codepage::ToUtf8(v.page, row.text) + "\"";
-    return;
-  }
-  v.mode = Mode::kTopic;
-  v.message.clear();
-  Visit(v, static_cast<std::size_t>(row.topic));
-}
-
-void IndexKey(Viewer& v, const Key& key) {
-  long page = static_cast<long>(BodyRows(v));
-  switch (key.name) {
-    case KeyName::kEscape: v.mode = Mode::kTopic; v.message.clear(); return;
-    case KeyName::kEnter: OpenIndexEntry(v); return;
-    case KeyName::kUp: MoveInIndex(v, -1); return;
-    case KeyName::kDown: MoveInIndex(v, 1); return;
-    case KeyName::kPageUp: MoveInIndex(v, -page); return;
-    case KeyName::kPageDown: MoveInIndex(v, page); return;
-    case KeyName::kHome: MoveInIndex(v, -static_cast<long>(IndexRows(v))); return;
-    case KeyName::kEnd: MoveInIndex(v, static_cast<long>(IndexRows(v))); return;
-    case KeyName::kF1: v.mode = Mode::kKeys; v.keys_top = 0; return;
-    case KeyName::kBackspace:
-      if (!v.index.typed.empty()) v.index.typed.pop_back();
-      v.message.clear();
-      TypeInIndex(v);
-      return;
-    case KeyName::kCharacter:
-      if (std::optional<unsigned char> byte = TextByte(v, key.character)) {
-        v.index.typed += static_cast<char>(*byte);
-        TypeInIndex(v);
-      }
-      return;
-    default: return;
-  }
-}
-
-void OpenIndex(Viewer& v) {
-  v.mode = Mode::kIndex;
-  v.index.typed.clear();
-  v.message.clear();
-  RevealIndexRow(v);
-}
-
-void BuildIndex(Viewer& v) {
-  v.index.view = helpfile::BuildIndexView(v.doc.file.index);
-  v.index.selected = helpfile::FindKeywordRow(v.index.view, "").value_or(0);
-  v.index.top = 0;
-  v.index.typed.clear();
-}
-
 // ---- the keys page and the topic --------------------------------------
 
 void KeysKey(Viewer& v, const Key& key) {
@@ -296,12 +71,6 @@ void KeysKey(Viewer& v, const Key& key) {
   }
 }
 
-void StartPrompt(Viewer& v, Mode mode) {
-  v.mode = mode;
-  v.prompt.clear();
-  v.message.clear();
-}
-
 void Edit(Viewer& v) {
   if (v.source.empty()) {
     v.message = "No source to edit: start Helpview with --source SOURCE";
@@ -316,13 +85,7 @@ void CharacterKey(Viewer& v, char32_t c) {
     case U'i': OpenIndex(v); return;
     case U'/': StartPrompt(v, Mode::kSearchPrompt); return;
     case U'g': StartPrompt(v, Mode::kGotoPrompt); return;
-    case U'n':
-      if (v.search.empty()) {
-        v.message = "No search yet: / starts one";
-      } else {
-        SearchOn(v, true);
-      }
-      return;
+    case U'n': SearchAgain(v); return;
     case U'r': Reload(v); return;
     case U'e': Edit(v); return;
     case U'q': v.request = Request::kQuit; return;
@@ -355,30 +118,6 @@ void TopicKey(Viewer& v, const Key& key) {
 }
 
 }  // namespace
-
-std::size_t BodyRows(const Viewer& v) {
-  return v.height > 4 ? static_cast<std::size_t>(v.height - 3) : 1;
-}
-
-std::size_t BodyColumns(const Viewer& v) {
-  return v.width > 3 ? static_cast<std::size_t>(v.width - 2) : 1;
-}
-
-bool OpenPlace(Viewer& v, Place place) {
-  TopicText text;
-  std::string error;
-  if (!ReadTopic(v.doc, place.topic, text, error)) {
-    v.message = "Topic " + Num(place.topic) + " cannot be shown: " + error;
-    return false;
-  }
-  v.layout = LayoutTopic(place.topic, text);
-  if (place.selected && *place.selected >= v.layout.links.size()) place.selected.reset();
-  v.place = place;
-  if (v.hit && v.hit->at.topic != place.topic) v.hit.reset();
-  Clamp(v);
-  v.message.clear();
-  return true;
-}
 
 bool StartViewer(Viewer& v, Document doc, std::size_t topic, std::string& error) {
   v.doc = std::move(doc);

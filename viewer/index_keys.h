@@ -1,0 +1,17 @@
+// The index screen's keys: type-ahead, moving over the keywords, opening
+// one.
+#pragma once
+
+#include "viewer/viewer.h"
+
+namespace viewer {
+
+/// The index of the file now shown, with its first keyword selected.
+void BuildIndex(Viewer& v);
+/// Shows the index with the keyword selected last time.
+void OpenIndex(Viewer& v);
+void IndexKey(Viewer& v, const Key& key);
+/// Keeps the selected keyword (and its heading) in view.
+void RevealIndexRow(Viewer& v);
+
+}  // namespace viewer

@@ -1,0 +1,32 @@
+// Moving about in a viewer run: the scroll kept within the topic, a place
+// brought into view, other topics opened with the way back remembered.
+// Shared by the keys of the topic, the index and the prompts.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "viewer/viewer.h"
+
+namespace viewer {
+
+/// The first row (or column) from which `in_view` of `length` still fill the view.
+std::size_t MaxStart(std::size_t length, std::size_t in_view);
+
+/// Keeps the topic's scroll within its rows and its widest row.
+void Clamp(Viewer& v);
+
+/// Scrolls the least that brings row `row`, columns [begin, end), into view.
+void Reveal(Viewer& v, std::size_t row, std::size_t begin, std::size_t end);
+
+/// Opens another topic at its top, remembering where the reader was.
+bool Visit(Viewer& v, std::size_t topic);
+
+/// Back to the last place remembered that can still be shown.
+void Back(Viewer& v);
+
+/// A typed character as a byte of topic text; none for control characters
+/// and those the code page lacks.
+std::optional<unsigned char> TextByte(const Viewer& v, char32_t c);
+
+}  // namespace viewer
