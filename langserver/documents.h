@@ -18,7 +18,6 @@ struct Document {
   std::string text;                   // UTF-8, as the editor has it
   std::vector<std::uint32_t> starts;  // LineStarts(text)
   std::uint64_t revision = 0;         // rises with every change of the text
-  std::uint64_t saves = 0;            // rises with every save: the file on disk changed
 };
 
 /// A document opened with its whole text.

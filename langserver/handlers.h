@@ -33,6 +33,17 @@ void DidChange(ServerState& state, const Json* params);
 void DidSave(ServerState& state, const Json* params);
 void DidClose(ServerState& state, const Json* params);
 
+// Features.
+Answer Definition(ServerState& state, const Json* params);
+Answer References(ServerState& state, const Json* params);
+Answer Hover(ServerState& state, const Json* params);
+Answer Completion(ServerState& state, const Json* params);
+Answer DocumentSymbols(ServerState& state, const Json* params);
+Answer InlayHints(ServerState& state, const Json* params);
+Answer PrepareRename(ServerState& state, const Json* params);
+Answer Rename(ServerState& state, const Json* params);
+Answer CodeActions(ServerState& state, const Json* params);
+
 /// Queues a notification.
 void Notify(ServerState& state, std::string_view method, Json params);
 

@@ -18,5 +18,6 @@ inline constexpr int kRequestFailed = -32803;
 // Diagnostic severities.
 inline constexpr int kSeverityError = 1;
 inline constexpr int kSeverityWarning = 2;
+inline constexpr int kSeverityInformation = 3;
 
 }  // namespace langserver

@@ -22,6 +22,15 @@ struct NotificationEntry {
 constexpr RequestEntry kRequests[] = {
     {"initialize", Initialize},
     {"shutdown", Shutdown},
+    {"textDocument/definition", Definition},
+    {"textDocument/references", References},
+    {"textDocument/hover", Hover},
+    {"textDocument/completion", Completion},
+    {"textDocument/documentSymbol", DocumentSymbols},
+    {"textDocument/inlayHint", InlayHints},
+    {"textDocument/prepareRename", PrepareRename},
+    {"textDocument/rename", Rename},
+    {"textDocument/codeAction", CodeActions},
 };
 
 constexpr NotificationEntry kNotifications[] = {
@@ -111,8 +120,15 @@ void HandleMessage(ServerState& state, std::string_view body) {
   }
 }
 
-void PublishDueDiagnostics(ServerState& state) {
-  (void)state;
+const Analysis* CurrentAnalysis(ServerState& state, std::string_view uri) {
+  auto document = state.documents.find(uri);
+  if (document == state.documents.end()) return nullptr;
+  auto analysis = state.analyses.find(uri);
+  if (analysis == state.analyses.end()) analysis = state.analyses.emplace(std::string(uri), Analysis{}).first;
+  if (analysis->second.revision != document->second.revision || analysis->second.revision == 0) {
+    analysis->second = Analyse(document->second);
+  }
+  return &analysis->second;
 }
 
 }  // namespace langserver

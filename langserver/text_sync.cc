@@ -23,6 +23,7 @@ void DidOpen(ServerState& state, const Json* params) {
   auto [place, added] = state.documents.try_emplace(std::string(*uri));
   document.revision = place->second.revision + 1;
   place->second = std::move(document);
+  state.line_end_findings[std::string(*uri)] = LineEndFindings(PathOfUri(*uri));
   state.diagnostics_due.emplace(*uri);
 }
 
@@ -52,7 +53,7 @@ void DidSave(ServerState& state, const Json* params) {
   auto found = state.documents.find(*uri);
   if (found == state.documents.end()) return;
   // The file on disk changed: its line ends are read again.
-  ++found->second.saves;
+  state.line_end_findings[std::string(*uri)] = LineEndFindings(PathOfUri(*uri));
   state.diagnostics_due.emplace(*uri);
 }
 
@@ -62,6 +63,10 @@ void DidClose(ServerState& state, const Json* params) {
   auto found = state.documents.find(*uri);
   if (found == state.documents.end()) return;
   state.documents.erase(found);
+  if (auto analysis = state.analyses.find(*uri); analysis != state.analyses.end()) state.analyses.erase(analysis);
+  if (auto lines = state.line_end_findings.find(*uri); lines != state.line_end_findings.end()) {
+    state.line_end_findings.erase(lines);
+  }
   if (auto due = state.diagnostics_due.find(*uri); due != state.diagnostics_due.end()) {
     state.diagnostics_due.erase(due);
   }

@@ -1,0 +1,68 @@
+#include "langserver/analysis.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "common/number.h"
+#include "langserver/documents.h"
+#include "langserver/outline_queries.h"
+#include "langserver/source_text.h"
+
+namespace langserver {
+namespace {
+
+constexpr off_t kMaxSourceFile = off_t{256} << 20;
+constexpr char kLineEndCheck[] = "lf";
+
+// The label the compiler looks up for a cross reference: its first five
+// digits, or 2 when it has none.
+std::int16_t LookedUpLabel(const authoring::CrossRef& ref) {
+  if (ref.label_text.empty()) return 2;
+  return ParseInt16(std::string_view(ref.label_text).substr(0, 5)).value;
+}
+
+}  // namespace
+
+Analysis Analyse(const Document& document) {
+  Analysis analysis;
+  analysis.revision = document.revision;
+  analysis.bytes = SourceBytes(document.text, document.starts);
+  analysis.outline = authoring::ReadOutline(analysis.bytes, PathOfUri(document.uri));
+  // The editor hands over lines, not their ends: the line-end check reads
+  // the saved file instead (LineEndFindings).
+  authoring::CheckOptions options;
+  options.disabled.insert(kLineEndCheck);
+  analysis.findings = authoring::RunChecks(analysis.bytes, analysis.outline, options);
+  analysis.first_topic.assign(65536, -1);
+  for (const authoring::Topic& topic : analysis.outline.topics) {
+    std::int32_t& first = analysis.first_topic[static_cast<std::size_t>(topic.label + 32768)];
+    if (first < 0) first = topic.number;
+  }
+  for (authoring::CrossRef& ref : analysis.outline.refs) {
+    if (analysis.FirstTopic(LookedUpLabel(ref)) < 0) ref.target = -1;
+  }
+  analysis.leads = LeadsByTopic(analysis.outline);
+  return analysis;
+}
+
+std::vector<authoring::Finding> LineEndFindings(const std::string& path) {
+  // Only a plain file of a source's size: a URI may name a device or a pipe.
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSourceFile) {
+    return {};
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return {};
+  authoring::Outline outline = authoring::ReadOutline(bytes, path);
+  authoring::CheckOptions options;
+  for (const authoring::CheckInfo& check : authoring::AllChecks()) {
+    if (std::string_view(check.name) != kLineEndCheck) options.disabled.insert(check.name);
+  }
+  return authoring::RunChecks(bytes, outline, options);
+}
+
+}  // namespace langserver

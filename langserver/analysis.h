@@ -1,0 +1,44 @@
+// What the server knows of one version of a document: its source bytes,
+// the outline (topics, cross references, index lines, Movrel's reports) and
+// Helplint's findings, with the lookups that the features need.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "authoring/checks.h"
+#include "authoring/outline.h"
+
+namespace langserver {
+
+struct Document;
+
+// A place that leads to a topic: a cross reference or an index line.
+struct Lead {
+  bool index_line = false;
+  std::uint32_t item = 0;  // into outline.refs or outline.index
+};
+
+struct Analysis {
+  std::uint64_t revision = 0;  // of the document text it was made from
+  std::string bytes;           // the text as the compiler reads it
+  // The outline, but for one thing: a cross reference whose label no topic
+  // has leads nowhere here (target -1), where the compiler falls back on
+  // topic number 2 for the help file.
+  authoring::Outline outline;
+  std::vector<authoring::Finding> findings;
+  std::vector<std::vector<Lead>> leads;  // per topic number: what leads there, in source order
+  std::vector<std::int32_t> first_topic;  // label + 32768: the first topic with it, or -1
+
+  int FirstTopic(std::int16_t label) const { return first_topic[static_cast<std::size_t>(label + 32768)]; }
+};
+
+/// Analyses the document's current text.
+Analysis Analyse(const Document& document);
+
+/// Line-end findings of the file behind `path`; empty when it cannot be read.
+std::vector<authoring::Finding> LineEndFindings(const std::string& path);
+
+}  // namespace langserver

@@ -1,0 +1,105 @@
+#include "langserver/outline_queries.h"
+
+#include <algorithm>
+
+namespace langserver {
+namespace {
+
+std::uint32_t RefEnd(const authoring::CrossRef& ref) {
+  return std::max(ref.end_column, ref.last_column);
+}
+
+bool Within(std::uint32_t column, std::uint32_t first, std::uint32_t last, std::uint32_t slack) {
+  return first > 0 && column >= first && column <= last + slack;
+}
+
+}  // namespace
+
+Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t column) {
+  const auto& refs = outline.refs;
+  auto ref = std::lower_bound(refs.begin(), refs.end(), line,
+                              [](const authoring::CrossRef& r, std::uint32_t l) { return r.line < l; });
+  // The character under the cursor first, then the one before it.
+  for (std::uint32_t slack : {0u, 1u}) {
+    for (auto it = ref; it != refs.end() && it->line == line; ++it) {
+      if (Within(column, it->first_column, RefEnd(*it), slack)) {
+        bool on_label = Within(column, it->label_first_column, it->label_last_column, slack);
+        return Spot{SpotKind::kCrossRef, static_cast<std::uint32_t>(it - refs.begin()), on_label};
+      }
+    }
+  }
+  const auto& index = outline.index;
+  auto entry = std::lower_bound(index.begin(), index.end(), line,
+                                [](const authoring::IndexLine& x, std::uint32_t l) { return x.line < l; });
+  if (entry != index.end() && entry->line == line) {
+    bool on_label = Within(column, entry->label_first_column, entry->label_last_column, 1);
+    return Spot{SpotKind::kIndexLine, static_cast<std::uint32_t>(entry - index.begin()), on_label};
+  }
+  const auto& topics = outline.topics;
+  auto topic = std::lower_bound(topics.begin(), topics.end(), line,
+                                [](const authoring::Topic& t, std::uint32_t l) { return t.label_line < l; });
+  if (topic != topics.end() && topic->label_line == line) {
+    return Spot{SpotKind::kLabelLine, static_cast<std::uint32_t>(topic - topics.begin()), false};
+  }
+  return Spot{};
+}
+
+int TargetOf(const authoring::Outline& outline, const Spot& spot) {
+  switch (spot.kind) {
+    case SpotKind::kCrossRef:
+      return outline.refs[spot.item].target;
+    case SpotKind::kIndexLine:
+      return outline.index[spot.item].target;
+    case SpotKind::kLabelLine:
+      return static_cast<int>(spot.item);
+    case SpotKind::kNothing:
+      break;
+  }
+  return -1;
+}
+
+std::vector<std::vector<Lead>> LeadsByTopic(const authoring::Outline& outline) {
+  std::vector<std::vector<Lead>> leads(outline.topics.size());
+  auto add = [&](int target, Lead lead) {
+    if (target >= 0 && static_cast<std::size_t>(target) < leads.size()) leads[target].push_back(lead);
+  };
+  // Merged in line order, so that every list reads from the top.
+  std::size_t r = 0;
+  std::size_t x = 0;
+  while (r < outline.refs.size() || x < outline.index.size()) {
+    bool take_ref = x == outline.index.size() ||
+                    (r < outline.refs.size() && outline.refs[r].line <= outline.index[x].line);
+    if (take_ref) {
+      add(outline.refs[r].target, Lead{false, static_cast<std::uint32_t>(r)});
+      ++r;
+    } else {
+      add(outline.index[x].target, Lead{true, static_cast<std::uint32_t>(x)});
+      ++x;
+    }
+  }
+  return leads;
+}
+
+Extent ExtentOf(const authoring::Outline& outline, const Lead& lead) {
+  if (lead.index_line) {
+    const authoring::IndexLine& entry = outline.index[lead.item];
+    return Extent{entry.line, entry.label_first_column, entry.label_last_column};
+  }
+  const authoring::CrossRef& ref = outline.refs[lead.item];
+  return Extent{ref.line, ref.first_column, RefEnd(ref)};
+}
+
+Extent LabelExtentOf(const authoring::Outline& outline, const Lead& lead) {
+  if (lead.index_line) return ExtentOf(outline, lead);
+  const authoring::CrossRef& ref = outline.refs[lead.item];
+  return Extent{ref.line, ref.label_first_column, ref.label_last_column};
+}
+
+int TopicWithLabel(const authoring::Outline& outline, std::int16_t label) {
+  for (const authoring::Topic& topic : outline.topics) {
+    if (topic.label == label) return topic.number;
+  }
+  return -1;
+}
+
+}  // namespace langserver

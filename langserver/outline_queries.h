@@ -1,0 +1,47 @@
+// Questions about an outline that the features ask: what stands at a place
+// of the source, where it leads, and what leads to a topic. Lines and
+// columns are the source's, from 1.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "langserver/analysis.h"
+
+namespace langserver {
+
+enum class SpotKind { kNothing, kCrossRef, kIndexLine, kLabelLine };
+
+struct Spot {
+  SpotKind kind = SpotKind::kNothing;
+  std::uint32_t item = 0;  // into refs, index or topics, after `kind`
+  bool on_label = false;   // on the label of a cross reference or an index line
+};
+
+/// What stands at `line`, `column`. A column just past a cross reference or
+/// a label still counts as on it, where the editor's cursor then stands.
+Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t column);
+
+/// The topic that a spot leads to (the label line's own), or -1.
+int TargetOf(const authoring::Outline& outline, const Spot& spot);
+
+/// Every cross reference and index line that leads to each topic.
+std::vector<std::vector<Lead>> LeadsByTopic(const authoring::Outline& outline);
+
+/// The line of a lead, and its columns (the whole ~text~:label, or the
+/// index line's label).
+struct Extent {
+  std::uint32_t line = 0;
+  std::uint32_t first_column = 0;
+  std::uint32_t last_column = 0;  // inclusive
+};
+Extent ExtentOf(const authoring::Outline& outline, const Lead& lead);
+/// Where the label text of a lead stands.
+Extent LabelExtentOf(const authoring::Outline& outline, const Lead& lead);
+
+/// The topic with `label` that the compiler takes (the first), or -1.
+int TopicWithLabel(const authoring::Outline& outline, std::int16_t label);
+
+}  // namespace langserver

@@ -1,0 +1,158 @@
+// Renaming a topic's label: its label line and every cross reference and
+// index line that leads to it, each written in the form it had.
+#include <cstdio>
+#include <string>
+
+#include "common/number.h"
+#include "langserver/feature_support.h"
+#include "langserver/protocol.h"
+
+namespace langserver {
+namespace {
+
+constexpr char kWhereToRename[] =
+    "Only a topic's label can be renamed: place the cursor on a label line, or on the label of a cross "
+    "reference or an index line";
+
+// Where the number of a label line stands: after the '%' and any blanks,
+// up to the end of the line (nothing may follow the digits).
+Extent LabelLineNumber(const FeatureContext& context, const authoring::Topic& topic) {
+  std::string_view line = EditorLine(context, topic.label_line);
+  std::uint32_t first = 2;
+  while (first <= line.size() && line[first - 1] == ' ') ++first;
+  return Extent{topic.label_line, first, static_cast<std::uint32_t>(line.size())};
+}
+
+struct RenameSpot {
+  int topic = -1;
+  Extent label;   // where the label text stands
+  std::string refusal;  // why nothing can be renamed here
+};
+
+RenameSpot RenameSpotAt(const FeatureContext& context, SourcePlace place) {
+  const authoring::Outline& outline = context.outline();
+  Spot spot = SpotAt(outline, place.line, place.column);
+  RenameSpot result;
+  if (spot.kind == SpotKind::kLabelLine) {
+    result.topic = static_cast<int>(spot.item);
+    result.label = LabelLineNumber(context, outline.topics[spot.item]);
+    return result;
+  }
+  if ((spot.kind != SpotKind::kCrossRef && spot.kind != SpotKind::kIndexLine) || !spot.on_label) {
+    result.refusal = kWhereToRename;
+    return result;
+  }
+  Lead lead{spot.kind == SpotKind::kIndexLine, spot.item};
+  result.label = LabelExtentOf(outline, lead);
+  result.topic = TargetOf(outline, spot);
+  if (result.topic < 0) result.refusal = "This label leads to no topic, so there is nothing to rename";
+  return result;
+}
+
+// A 16-bit number in the label syntax: an optional sign, then decimal
+// digits (at most 65535, or -32768) or '$' and at most four hexadecimal
+// digits' worth.
+std::optional<std::int16_t> NewLabel(std::string_view text, bool& hexadecimal) {
+  ParsedNumber parsed = ParseInt16(text);
+  if (text.empty() || text.front() == ' ' || !parsed.Ok()) return std::nullopt;
+  std::string_view digits = text;
+  bool negative = false;
+  if (digits.front() == '+' || digits.front() == '-') {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  hexadecimal = !digits.empty() && digits.front() == '$';
+  unsigned long value = 0;
+  for (char c : hexadecimal ? digits.substr(1) : digits) {
+    unsigned digit = c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    value = value * (hexadecimal ? 16 : 10) + digit;
+    if (value > 65536) return std::nullopt;
+  }
+  if (negative ? value > 32768 : value > 65535) return std::nullopt;
+  return parsed.value;
+}
+
+std::string Hexadecimal(std::int16_t label) {
+  char text[8];
+  std::snprintf(text, sizeof text, "$%X", static_cast<unsigned>(static_cast<std::uint16_t>(label)));
+  return text;
+}
+
+// The label in the form of `old_text`: hexadecimal stays hexadecimal, and a
+// cross reference, which takes only digits, gets the unsigned number.
+std::string LabelInFormOf(std::string_view old_text, std::int16_t label, bool only_digits) {
+  if (only_digits) return std::to_string(static_cast<std::uint16_t>(label));
+  std::string_view digits = old_text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  if (!digits.empty() && digits.front() == '$') return Hexadecimal(label);
+  return std::to_string(label);
+}
+
+std::string SourceText(const FeatureContext& context, const Extent& extent) {
+  return ExtentText(context, extent);
+}
+
+Json Edit(const FeatureContext& context, const Extent& extent, const std::string& text) {
+  Range range = RangeOfColumns(context.document, extent.line, extent.first_column, extent.last_column,
+                               context.encoding);
+  return Json{{"range", RangeJson(range)}, {"newText", text}};
+}
+
+std::int16_t LeadLabel(const FeatureContext& context, const Lead& lead) {
+  std::string text = SourceText(context, LabelExtentOf(context.outline(), lead));
+  // A cross reference counts its first five digits.
+  if (!lead.index_line) text = text.substr(0, 5);
+  return ParseInt16(text).value;
+}
+
+}  // namespace
+
+Answer PrepareRename(ServerState& state, const Json* params) {
+  std::optional<FeatureContext> context = ContextOf(state, params);
+  if (!context) return Refuse(kRequestFailed, "The document is not open");
+  std::optional<SourcePlace> place = PlaceOf(*context, params);
+  if (!place) return Refuse(kRequestFailed, kWhereToRename);
+  RenameSpot spot = RenameSpotAt(*context, *place);
+  if (!spot.refusal.empty()) return Refuse(kRequestFailed, spot.refusal);
+  Range range = RangeOfColumns(context->document, spot.label.line, spot.label.first_column, spot.label.last_column,
+                               context->encoding);
+  return Answer{Json{{"range", RangeJson(range)}, {"placeholder", SourceText(*context, spot.label)}}, 0, {}};
+}
+
+Answer Rename(ServerState& state, const Json* params) {
+  std::optional<FeatureContext> context = ContextOf(state, params);
+  if (!context) return Refuse(kRequestFailed, "The document is not open");
+  std::optional<SourcePlace> place = PlaceOf(*context, params);
+  std::optional<std::string_view> new_name = StringMember(params, "newName");
+  if (!place || !new_name) return Refuse(kInvalidParams, "rename needs a position and a new name");
+  RenameSpot spot = RenameSpotAt(*context, *place);
+  if (!spot.refusal.empty()) return Refuse(kRequestFailed, spot.refusal);
+  bool hexadecimal = false;
+  std::optional<std::int16_t> label = NewLabel(*new_name, hexadecimal);
+  if (!label) {
+    return Refuse(kRequestFailed, "A label is a 16-bit number, decimal or '$' and hexadecimal digits, not \"" +
+                                      std::string(*new_name) + "\"");
+  }
+  const authoring::Outline& outline = context->outline();
+  const authoring::Topic& topic = outline.topics[static_cast<std::size_t>(spot.topic)];
+  for (const authoring::Topic& other : outline.topics) {
+    if (other.label == *label && other.number != topic.number) {
+      return Refuse(kRequestFailed, "Label " + std::string(*new_name) + " is already used by topic " +
+                                        std::to_string(other.number) + " (line " +
+                                        std::to_string(other.label_line) + ")");
+    }
+  }
+  Json edits = Json::array();
+  Extent number = LabelLineNumber(*context, topic);
+  edits.push_back(Edit(*context, number, LabelInFormOf(SourceText(*context, number), *label, false)));
+  for (const Lead& lead : context->analysis.leads[static_cast<std::size_t>(topic.number)]) {
+    // A cross reference that leads here only as the compiler's fallback
+    // does not name the label, and keeps what it has.
+    if (LeadLabel(*context, lead) != topic.label) continue;
+    Extent extent = LabelExtentOf(outline, lead);
+    edits.push_back(Edit(*context, extent, LabelInFormOf(SourceText(*context, extent), *label, !lead.index_line)));
+  }
+  return Answer{Json{{"changes", {{context->document.uri, edits}}}}, 0, {}};
+}
+
+}  // namespace langserver
