@@ -1,0 +1,79 @@
+-- Run by run_nvim_test.sh in nvim --headless: opens helpls.hsrc as an
+-- author does, with Helpls started by editors/nvim, and checks what the
+-- author sees: the findings at their lines, the diagnostics following an
+-- edit, go-to-definition moving the cursor, a rename changing every place.
+-- Failures go to the file named by vim.g.out, one a line; "done" ends it.
+local failures = {}
+local function check(ok, what)
+  if not ok then
+    table.insert(failures, what)
+  end
+end
+
+local function finish()
+  table.insert(failures, 'done')
+  vim.fn.writefile(failures, vim.g.out)
+  vim.cmd('qa!')
+end
+
+local function wait(ms, condition)
+  return vim.wait(ms, condition, 20)
+end
+
+-- "line:source:message" of every diagnostic, sorted.
+local function shown()
+  local list = {}
+  for _, d in ipairs(vim.diagnostic.get(0)) do
+    table.insert(list, string.format('%d:%s:%s', d.lnum + 1, d.source or '?', d.message))
+  end
+  table.sort(list)
+  return list
+end
+
+local function has(list, entry)
+  for _, item in ipairs(list) do
+    if item == entry then
+      return true
+    end
+  end
+  return false
+end
+
+require('helpls').setup({ cmd = { vim.g.helpls } })
+vim.cmd('edit helpls.hsrc')
+check(vim.bo.filetype == 'helpsrc', 'file type is ' .. vim.bo.filetype)
+
+local duplicate = '8:Movrel:Duplicate Context label found'
+local nowhere = '12:Movrel:Context for Keyword not found'
+check(wait(10000, function() return has(shown(), duplicate) end), 'no diagnostics arrived: ' .. table.concat(shown(), ' | '))
+local first = shown()
+check(has(first, nowhere), 'missing ' .. nowhere .. ' in ' .. table.concat(first, ' | '))
+local lint = 0
+for _, d in ipairs(vim.diagnostic.get(0)) do
+  if d.source == 'Helplint' then
+    lint = lint + 1
+    check(d.severity == vim.diagnostic.severity.WARN, 'a Helplint finding is not a warning')
+  end
+end
+check(lint > 0, 'no Helplint finding shown')
+
+-- Typing: mend the cross reference that led nowhere.
+vim.api.nvim_buf_set_lines(0, 11, 12, true, { 'See ~Nothing~:30 too.' })
+check(wait(10000, function() return not has(shown(), nowhere) end), 'the mended line is still reported')
+check(has(shown(), duplicate), 'the duplicate label is no longer reported')
+
+-- Go to definition from ~Files~:30 on line 4 (the cursor on "Files").
+vim.api.nvim_win_set_cursor(0, { 4, 21 })
+vim.lsp.buf.definition()
+check(wait(10000, function() return vim.api.nvim_win_get_cursor(0)[1] == 10 end),
+  'definition left the cursor on line ' .. vim.api.nvim_win_get_cursor(0)[1])
+
+-- Rename the label of topic %30 everywhere at once.
+vim.api.nvim_win_set_cursor(0, { 10, 1 })
+vim.lsp.buf.rename('300')
+check(wait(10000, function() return vim.api.nvim_buf_get_lines(0, 9, 10, true)[1] == '%300' end), 'the label line was not renamed')
+local lines = vim.api.nvim_buf_get_lines(0, 0, -1, true)
+check(lines[4] == 'Read ~Keys~:20 and ~Files~:300 first.', 'cross reference: ' .. lines[4])
+check(lines[12] == 'See ~Nothing~:300 too.', 'cross reference: ' .. lines[12])
+
+finish()
