@@ -1,6 +1,11 @@
 #include "authoring/checks.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <utility>
 
@@ -21,10 +26,7 @@ struct Checker {
   std::vector<Finding> found;
 
   bool On(std::string_view check) const { return !options.disabled.contains(std::string(check)); }
-  std::string_view Line(std::uint32_t line) const {
-    if (line == 0 || line > outline.lines.size()) return {};
-    return std::string_view(outline.lines[line - 1]).substr(0, kLineCapacity);
-  }
+  std::string_view Line(std::uint32_t line) const { return CompiledLine(outline, line); }
   void Add(std::uint32_t line, std::uint32_t first, std::uint32_t last, const char* check, std::string message) {
     found.push_back({line, first, last, check, std::move(message)});
   }
@@ -34,17 +36,34 @@ struct Checker {
   }
 };
 
+// Sixteen bytes at a time where the processor has it: a saved source has
+// an LF at every line end, so a test per LF found would cost a branch per
+// line.
+std::size_t CountLoneLineFeeds(std::string_view data) {
+  std::size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  unsigned cr_before = 0;  // the byte before the block is a CR
+  const __m128i lf = _mm_set1_epi8(kLF), cr = _mm_set1_epi8(kCR);
+  for (; i + 16 <= data.size(); i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + i));
+    auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+    auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+    count += static_cast<std::size_t>(std::popcount(lfs & ~((crs << 1) | cr_before)));
+    cr_before = crs >> 15;
+  }
+#endif
+  for (; i < data.size(); ++i) count += data[i] == kLF && (i == 0 || data[i - 1] != kCR);
+  return count;
+}
+
 // Only CR ends a line (an LF right after it belongs to that line end), so
 // the line of a byte is one more than the CRs before it.
 void CheckLoneLineFeeds(Checker& c) {
   std::string_view data = c.bytes.substr(0, c.bytes.find(kEndOfData));
-  std::size_t first = std::string_view::npos, count = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == kLF && (i == 0 || data[i - 1] != kCR)) {
-      if (count++ == 0) first = i;
-    }
-  }
+  std::size_t count = CountLoneLineFeeds(data);
   if (count == 0) return;
+  std::size_t first = data[0] == kLF ? 0 : 1;
+  while (data[first] != kLF || data[first - 1] == kCR) ++first;
   std::string_view before = data.substr(0, first);
   auto line = static_cast<std::uint32_t>(1 + std::count(before.begin(), before.end(), kCR));
   std::size_t start = before.rfind(kCR);
@@ -90,7 +109,7 @@ void CheckTopicZero(Checker& c) {
 
 void CheckTitles(Checker& c) {
   for (const Topic& topic : c.outline.topics) {
-    bool exists = topic.first_line <= c.outline.lines.size();
+    bool exists = topic.first_line <= LineCount(c.outline);
     std::string_view next = c.Line(topic.first_line);
     if (!exists || next.empty() || next.starts_with('%')) {
       c.AddLine(topic.label_line, "no-title", "Warning: Topic has no title");
@@ -100,12 +119,12 @@ void CheckTitles(Checker& c) {
 
 // Columns a reader sees: every tilde group shows one tilde fewer than it
 // has, and a cross reference shows neither its tildes nor its label.
-std::uint32_t ShownWidth(std::string_view line, const std::vector<const CrossRef*>& refs) {
+std::uint32_t ShownWidth(std::string_view line, const CrossRef* refs, const CrossRef* refs_end) {
   std::size_t hidden = 0;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    if (line[i] == '~' && line[i + 1] == '~' && (i == 0 || line[i - 1] != '~')) ++hidden;
+  for (std::size_t i = line.find("~~"); i != std::string_view::npos; i = line.find("~~", i + 1)) {
+    if (i == 0 || line[i - 1] != '~') ++hidden;
   }
-  for (const CrossRef* ref : refs) {
+  for (const CrossRef* ref = refs; ref != refs_end; ++ref) {
     hidden += 1;  // the opening tilde
     if (!ref->closed_by_compiler) hidden += ref->end_column - ref->last_column + 1;
   }
@@ -118,11 +137,12 @@ void CheckWidth(Checker& c) {
   const std::vector<CrossRef>& refs = c.outline.refs;
   for (const Topic& topic : c.outline.topics) {
     for (std::uint32_t line = topic.first_line; line <= topic.last_line; ++line) {
-      std::vector<const CrossRef*> on_line;
-      while (next_ref < refs.size() && refs[next_ref].line < line) ++next_ref;
-      for (std::size_t r = next_ref; r < refs.size() && refs[r].line == line; ++r) on_line.push_back(&refs[r]);
       std::string_view text = c.Line(line);
-      if (ShownWidth(text, on_line) > c.options.width) c.AddLine(line, "wide", message);
+      if (text.size() <= c.options.width) continue;  // nothing hidden makes a line wider
+      while (next_ref < refs.size() && refs[next_ref].line < line) ++next_ref;
+      std::size_t end = next_ref;
+      while (end < refs.size() && refs[end].line == line) ++end;
+      if (ShownWidth(text, refs.data() + next_ref, refs.data() + end) > c.options.width) c.AddLine(line, "wide", message);
     }
   }
 }
@@ -131,9 +151,8 @@ void CheckCutLines(Checker& c) {
   std::string message = "Warning: Line is longer than " + std::to_string(kLineCapacity) +
                         " bytes, the compiler drops the rest";
   auto check = [&](std::uint32_t line) {
-    if (line >= 1 && line <= c.outline.lines.size() && c.outline.lines[line - 1].size() > kLineCapacity) {
-      c.Add(line, kLineCapacity + 1, static_cast<std::uint32_t>(c.outline.lines[line - 1].size()), "cut", message);
-    }
+    std::size_t length = SourceLine(c.outline, line).size();
+    if (length > kLineCapacity) c.Add(line, kLineCapacity + 1, static_cast<std::uint32_t>(length), "cut", message);
   };
   for (const Topic& topic : c.outline.topics) {
     for (std::uint32_t line = topic.first_line; line <= topic.last_line; ++line) check(line);

@@ -1,5 +1,8 @@
 #include "authoring/outline.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "common/text_file.h"
@@ -11,27 +14,6 @@ namespace authoring {
 namespace {
 
 constexpr std::string_view kOpenedOutput = "Successfully opened output file";
-
-std::vector<std::string> ReadLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  TextFile file;
-  AssignTextBytes(file, "", bytes);
-  SetTextBuffer(file, kSourceBuffer);
-  OpenTextRead(file);
-  Text line;
-  while (!EndOfText(file)) {
-    ReadTextLine(file, line, kMaxTextLength);
-    lines.push_back(line.ToString());
-  }
-  CloseText(file);
-  return lines;
-}
-
-// A line as the compiler holds it.
-std::string_view Compiled(const Outline& outline, std::uint32_t line) {
-  if (line == 0 || line > outline.lines.size()) return {};
-  return std::string_view(outline.lines[line - 1]).substr(0, kLineCapacity);
-}
 
 void TakeReports(const CompileResult& result, const SourceNotes& notes, Outline& outline) {
   for (std::size_t i = 0; i < result.reports.size(); ++i) {
@@ -49,7 +31,7 @@ void TakeReports(const CompileResult& result, const SourceNotes& notes, Outline&
 // before the next command line, or the last line.
 std::uint32_t LastLineBefore(const Outline& outline, std::uint32_t first) {
   std::uint32_t line = first;
-  while (line <= outline.lines.size() && !Compiled(outline, line).starts_with('%')) ++line;
+  while (line <= LineCount(outline) && !CompiledLine(outline, line).starts_with('%')) ++line;
   return line - 1;
 }
 
@@ -61,7 +43,7 @@ void TakeTopics(const CompilerRun& run, const SourceNotes& notes, Outline& outli
     topic.label_line = notes.label_lines[t];
     topic.first_line = topic.label_line + 1;
     topic.last_line = t < notes.topic_last_lines.size() ? notes.topic_last_lines[t] : LastLineBefore(outline, topic.first_line);
-    std::string_view next = Compiled(outline, topic.first_line);
+    std::string_view next = CompiledLine(outline, topic.first_line);
     if (topic.last_line >= topic.first_line && !next.starts_with('%')) topic.title = std::string(next);
     outline.topics.push_back(std::move(topic));
   }
@@ -78,7 +60,7 @@ void TakeRefs(const SourceNotes& notes, Outline& outline) {
     if (note.label_end > note.label_begin) {
       ref.label_first_column = note.label_begin + 1u;
       ref.label_last_column = note.label_end;
-      ref.label_text = std::string(Compiled(outline, note.line).substr(note.label_begin, note.label_end - note.label_begin));
+      ref.label_text = std::string(CompiledLine(outline, note.line).substr(note.label_begin, note.label_end - note.label_begin));
     }
     ref.target = note.target;
     ref.topic = static_cast<int>(note.topic);
@@ -91,7 +73,7 @@ void TakeIndex(const CompilerRun& run, const SourceNotes& notes, Outline& outlin
     IndexLine line;
     line.line = note.line;
     line.keyword = note.keyword;
-    line.label_text = std::string(Compiled(outline, note.line).substr(note.label_begin, note.label_end - note.label_begin));
+    line.label_text = std::string(CompiledLine(outline, note.line).substr(note.label_begin, note.label_end - note.label_begin));
     if (note.label_end > note.label_begin) {
       line.label_first_column = note.label_begin + 1u;
       line.label_last_column = note.label_end;
@@ -103,12 +85,35 @@ void TakeIndex(const CompilerRun& run, const SourceNotes& notes, Outline& outlin
 
 }  // namespace
 
-Outline ReadOutline(std::string_view bytes, std::string_view name) {
-  Outline outline;
-  outline.lines = ReadLines(bytes);
+// A line ends at its CR, which an LF may follow; the next line starts
+// after them, so only the last line read needs a search.
+std::string_view SourceLine(const Outline& outline, std::uint32_t line) {
+  if (line == 0 || line > outline.line_starts.size()) return {};
+  std::string_view data = std::string_view(outline.source).substr(0, outline.data_end);
+  std::size_t start = std::min<std::size_t>(outline.line_starts[line - 1], data.size());
+  std::size_t end;
+  if (line < outline.line_starts.size()) {
+    end = outline.line_starts[line] - 1;
+    if (data[end] == '\n' && end > start && data[end - 1] == '\r') --end;
+  } else {
+    end = std::min(data.find('\r', start), data.size());
+  }
+  return data.substr(start, end - start);
+}
+
+std::string_view CompiledLine(const Outline& outline, std::uint32_t line) {
+  return SourceLine(outline, line).substr(0, kLineCapacity);
+}
+
+namespace {
+
+// The outline of the source already in `outline.source`.
+void Build(Outline& outline, std::string_view name) {
+  outline.data_end = std::min(outline.source.find('\x1A'), outline.source.size());
   SourceNotes notes;
-  CompileInput input{std::string(name.empty() ? "source" : name), bytes, &notes};
+  CompileInput input{std::string(name.empty() ? "source" : name), outline.source, &notes};
   CompileResult result = CompileHelpSource(input, BinarySink::kNothing);
+  outline.line_starts = std::move(notes.line_starts);
   TakeReports(result, notes, outline);
   TakeTopics(*result.run, notes, outline);
   TakeRefs(notes, outline);
@@ -116,20 +121,35 @@ Outline ReadOutline(std::string_view bytes, std::string_view name) {
   outline.description = result.run->description;
   outline.description_line = notes.description_line;
   outline.index_line = notes.first_index_line;
-  return outline;
 }
 
-bool ReadOutlineFile(const std::string& path, Outline& outline) {
+bool ReadFile(const std::string& path, std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
-  std::string bytes;
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
   bool ok = !std::ferror(file);
   std::fclose(file);
-  if (ok) outline = ReadOutline(bytes, path);
   return ok;
+}
+
+}  // namespace
+
+Outline ReadOutline(std::string_view bytes, std::string_view name) {
+  Outline outline;
+  outline.source = std::string(bytes);
+  Build(outline, name);
+  return outline;
+}
+
+bool ReadOutlineFile(const std::string& path, Outline& outline, std::string_view name) {
+  outline = Outline{};
+  if (!ReadFile(path, outline.source)) return false;
+  Build(outline, name.empty() ? std::string_view(path) : name);
+  return true;
 }
 
 }  // namespace authoring

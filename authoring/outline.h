@@ -65,15 +65,27 @@ struct Outline {
   // file is written here).
   std::vector<Report> reports;
   bool fatal = false;  // the compilation ended at a fatal report
-  // The source's lines as the line reader gives them, up to 255 bytes each
-  // (the compiler keeps 160: a longer line here was cut).
-  std::vector<std::string> lines;
+  // The source, and where each line that the compiler read starts in it.
+  std::string source;
+  std::vector<std::uint32_t> line_starts;
+  std::size_t data_end = 0;  // the first byte 26, which ends the data, or the size
 };
+
+/// Line `line` in full, up to its line end; empty for a line the compiler
+/// did not read (after the end line, or after a fatal report).
+std::string_view SourceLine(const Outline& outline, std::uint32_t line);
+/// The same line as the compiler holds it: its first 160 bytes.
+std::string_view CompiledLine(const Outline& outline, std::uint32_t line);
+/// The number of lines the compiler read.
+inline std::uint32_t LineCount(const Outline& outline) {
+  return static_cast<std::uint32_t>(outline.line_starts.size());
+}
 
 /// The outline of the source `bytes`, whose name the report's file line shows.
 Outline ReadOutline(std::string_view bytes, std::string_view name = "");
 
-/// Reads the file and outlines it; false when it cannot be read.
-bool ReadOutlineFile(const std::string& path, Outline& outline);
+/// Reads the file and outlines it (`name` for the file line, the path when
+/// empty); false when it cannot be read.
+bool ReadOutlineFile(const std::string& path, Outline& outline, std::string_view name = "");
 
 }  // namespace authoring

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times Movrel, Tessik and Pellix as a user runs them, each against a peer
+# Times Movrel, Helplint, Tessik and Pellix as a user runs them, each against a peer
 # doing comparable work on the same input in the same run, and shows how the
 # time grows with the input; Helphtml against Helpdump on the same help file. Also Movrel's instructions per source byte
 # (callgrind) and its peak memory against the number of topics.
@@ -30,13 +30,14 @@ done
 
 echo "Building (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHELP_BENCHMARKS=ON > /dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessik Pellix Helpdump Helphtml Helpview HelpGen PeakRss > /dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessik Pellix Helpdump Helphtml Helpview Helplint HelpGen PeakRss > /dev/null
 movrel="$build/compiler/Movrel"
 tessik="$build/indexgen/Tessik"
 pellix="$build/msgfilter/Pellix"
 helpdump="$build/helpfile/Helpdump"
 helphtml="$build/html/Helphtml"
 helpview="$build/viewer/Helpview"
+helplint="$build/lint/Helplint"
 gen="$build/bench/HelpGen"
 peak="$build/bench/PeakRss"
 
@@ -185,6 +186,17 @@ if [ "$callgrind" = 1 ] && command -v valgrind > /dev/null; then
     "$(awk -v a="$h5n" -v b="$h20n" 'BEGIN { printf "%.1f", (b - a) / 15000 }')" \
     "$(awk -v a="$h20n" -v b="$h20" -v n="$entries" 'BEGIN { printf "%.1f", (b - a) / n }')"
 fi
+
+# ---- Helplint -------------------------------------------------------------
+
+echo
+echo "== Helplint vs Movrel: 20,000 topics, $(mb source20000.txt) source"
+# The generated source is clean for the compiler; Helplint reports its wide
+# lines and twice-listed keywords, so its exit code is 1.
+"$helplint" source20000.txt > helplint-report.txt || true
+expect "Helplint reports the compiler's description line" grep -q "Description found" helplint-report.txt
+pair "Helplint" "'$helplint' source20000.txt > /dev/null || true" \
+  "Movrel" "'$movrel' source20000.txt > /dev/null" 1.5
 
 # ---- Tessik ---------------------------------------------------------------
 

@@ -109,6 +109,10 @@ void CompileSource(CompilerRun& run);
 /// Reads the next source line into the current line and counts it. Inline:
 /// both passes call it for every line.
 inline void ReadLine(CompilerRun& run) {
+  if (run.notes && run.source.in_memory && run.source_line == run.notes->line_starts.size()) {
+    run.notes->line_starts.push_back(
+        static_cast<std::uint32_t>(run.source.memory_read - (run.source.end - run.source.next)));
+  }
   ReadTextLine(run.source, run.line, kLineCapacity);
   CheckIo();
   ++run.line_counter;

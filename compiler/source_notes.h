@@ -37,5 +37,7 @@ struct SourceNotes {
   std::vector<std::uint32_t> topic_last_lines;  // pass 2: the last line of each topic
   std::vector<KeywordNote> keywords;       // pass 2, in text order
   std::vector<std::uint32_t> report_lines; // the true line of each report
+  // Where each line read from a source in memory starts in its bytes.
+  std::vector<std::uint32_t> line_starts;
   std::uint16_t open_at = 0;               // the open keyword's tilde
 };

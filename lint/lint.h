@@ -31,8 +31,7 @@ bool ParseArguments(const std::vector<std::string>& args, LintOptions& options, 
 struct LintRun {
   LintOptions options;
   bool readable = false;
-  std::string bytes;
-  authoring::Outline outline;
+  authoring::Outline outline;  // the source's bytes too
   std::vector<authoring::Finding> findings;
   std::string output;  // the report or the JSON array
   int exit_code = kClean;

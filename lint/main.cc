@@ -1,6 +1,7 @@
 // Helplint SOURCE: the compiler's reports and the author's checks for a
 // help source, without writing a help file.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
     std::cerr << "Helplint: cannot write the report\n";
     return lint::kCannotRun;
   }
-  return run.exit_code;
+  // The outline of a large source takes a while to give back, and the
+  // system takes it all at once.
+  std::_Exit(run.exit_code);
 }

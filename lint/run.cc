@@ -17,24 +17,11 @@ constexpr std::string_view kBanner = "Helplint help checker";
 constexpr std::string_view kNoSource = "Input file was not specified";
 constexpr std::string_view kNotFound = "Fatal Error: Cannot find input file";
 
-bool ReadSource(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
 // As the compiler shows a name: its first 160 bytes.
 std::string ShownName(const std::string& name) { return name.substr(0, kLineCapacity); }
 
 std::string QuotedLine(const LintRun& run, std::uint32_t line) {
-  const std::vector<std::string>& lines = run.outline.lines;
-  if (line == 0 || line > lines.size()) return "";
-  return lines[line - 1].substr(0, kLineCapacity);
+  return std::string(authoring::CompiledLine(run.outline, line));
 }
 
 // A report line whose number may pass Movrel's 16-bit counter.
@@ -104,11 +91,10 @@ std::string FormatJson(const LintRun& run) {
 }
 
 void RunLint(LintRun& run) {
-  if (!run.options.source.empty()) run.readable = ReadSource(run.options.source, run.bytes);
-  if (run.readable) {
-    run.outline = authoring::ReadOutline(run.bytes, ShownName(run.options.source));
-    run.findings = authoring::RunChecks(run.bytes, run.outline, run.options.checks);
+  if (!run.options.source.empty()) {
+    run.readable = authoring::ReadOutlineFile(run.options.source, run.outline, ShownName(run.options.source));
   }
+  if (run.readable) run.findings = authoring::RunChecks(run.outline.source, run.outline, run.options.checks);
   run.output = run.options.json ? FormatJson(run) : FormatReport(run);
   if (!run.readable) {
     run.exit_code = kCannotRun;

@@ -70,7 +70,8 @@ TEST(AuthoringChecks, CleanSourceHasNoFindings) {
 }
 
 TEST(AuthoringChecks, LoneLineFeedsFoundOnceWithTheirCount) {
-  std::string source = "%OUTFILE x.hlp\r\n%1\r\nTitle\r\nab\ncd\r\n\nef\r\n%INDEX\r\n%END\r\n";
+  // The first CR LF straddles two blocks of sixteen bytes.
+  std::string source = "%OUTFILE xy.hlp\r\n%1\r\nTitle\r\nab\ncd\r\n\nef\r\n%INDEX\r\n%END\r\n";
   authoring::Outline outline = authoring::ReadOutline(source);
   std::vector<authoring::Finding> found = authoring::RunChecks(source, outline, {});
   ASSERT_EQ(found.size(), 1u);

@@ -109,7 +109,7 @@ TEST(AuthoringOutline, FatalReportsEndTheOutline) {
   EXPECT_TRUE(o.fatal);
   ASSERT_EQ(o.topics.size(), 2u);  // the first pass ran
   EXPECT_EQ(o.topics[0].last_line, 3u);
-  EXPECT_EQ(o.lines.size(), 5u);
+  EXPECT_EQ(authoring::LineCount(o), 5u);
 }
 
 }  // namespace
