@@ -40,11 +40,12 @@ struct FilterRun {
 /// A text field ends at its 0x00 byte, so a 0x00 inside a quoted source
 /// line would end the record early and let the rest of the line pass as
 /// records of its own: each one inside a text field goes out as a blank.
-inline void BlankNuls(unsigned char* text, std::size_t length) {
-  unsigned char* end = text + length;
-  for (auto* at = static_cast<unsigned char*>(std::memchr(text, 0, length)); at;
-       at = static_cast<unsigned char*>(std::memchr(at + 1, 0, static_cast<std::size_t>(end - at - 1)))) {
-    *at = ' ';
+/// `text` is the field's source, `copy` where it was copied; the source is
+/// searched, not the copy just written.
+inline void BlankNuls(std::string_view text, unsigned char* copy) {
+  if (!std::memchr(text.data(), 0, text.size())) [[likely]] return;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (copy[i] == 0) copy[i] = ' ';
   }
 }
 
@@ -77,7 +78,7 @@ inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::str
   at[3] = 1;  // the column
   at[4] = 0;
   std::memcpy(at + 5, text.data(), kMessageWidth);
-  BlankNuls(at + 5, text.size());
+  BlankNuls(text, at + 5);
   at[5 + text.size()] = 0x00;
   CommitWrite(out, 6 + text.size());
   EndWrite(out);

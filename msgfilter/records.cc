@@ -19,7 +19,7 @@ struct Record {
   void AddText(std::string_view text) {
     std::size_t count = std::min<std::size_t>(text.size(), kMaxTextLength);
     if (count) std::memcpy(bytes + length, text.data(), count);
-    BlankNuls(bytes + length, count);
+    BlankNuls(text.substr(0, count), bytes + length);
     length += count;
     Add(0x00);
   }
@@ -60,7 +60,7 @@ void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column,
     at[3] = static_cast<unsigned char>(column & 0xFF);
     at[4] = static_cast<unsigned char>(column >> 8);
     if (!text.empty()) std::memcpy(at + 5, text.data(), text.size());
-    BlankNuls(at + 5, text.size());
+    BlankNuls(text, at + 5);
     at[5 + text.size()] = 0x00;
     CommitWrite(out, 6 + text.size());
     EndWrite(out);
