@@ -1,6 +1,7 @@
 #include "common/binary_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,22 @@ bool HasSystemFile(const BinaryFile& file) {
   return file.sink == BinarySink::kFile;
 }
 
+// A regular file is emptied only once this run holds it alone: an exclusive
+// advisory lock, kept until the file is closed, so that a second run
+// writing the same file is refused instead of truncating the first one's
+// work or interleaving with it. Devices and pipes are neither locked nor
+// emptied, as opening them to be emptied does neither.
+bool TakeForWriting(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return true;
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked < 0 && errno == EINTR);
+  return locked == 0 && ftruncate(fd, 0) == 0;
+}
+
 }  // namespace
 
 void AssignBinary(BinaryFile& file, std::string name) {
@@ -99,10 +116,11 @@ void CreateBinaryFile(BinaryFile& file) {
   } else {
     int fd;
     do {
-      fd = open(file.name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      fd = open(file.name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    if (fd < 0 || !TakeForWriting(fd)) {
       SetIoError(IoCodeFromErrno(errno));
+      if (fd >= 0) close(fd);
       return;
     }
     file.fd = fd;

@@ -32,7 +32,9 @@ struct BinaryFile {
 
 void AssignBinary(BinaryFile& file, std::string name);
 /// Creates the file or empties an existing one; the empty name means
-/// standard output. Failure goes to the I/O error code. A memory or empty
+/// standard output. A regular file is held under an exclusive advisory
+/// lock until it is closed, and one that another run holds fails instead
+/// of being emptied. Failure goes to the I/O error code. A memory or empty
 /// sink opens without touching any file and never fails.
 void CreateBinaryFile(BinaryFile& file);
 void WriteBlock(BinaryFile& file, const void* bytes, std::size_t count);

@@ -25,6 +25,10 @@ void PrintLine(CompilerRun& run, std::string_view text) {
   CheckIo();
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // A help file created over the source itself would destroy it. A source in
 // memory stands for the file of its name, where there is one.
 bool NamesTheSource(const CompilerRun& run, const std::string& name) {
@@ -32,7 +36,16 @@ bool NamesTheSource(const CompilerRun& run, const std::string& name) {
   if (stat(name.c_str(), &target) != 0) return false;
   bool found = run.source.fd >= 0 ? fstat(run.source.fd, &source) == 0
                                   : stat(run.source_name.c_str(), &source) == 0;
-  return found && target.st_dev == source.st_dev && target.st_ino == source.st_ino;
+  return found && SameFile(target, source);
+}
+
+// A help file that is standard output's own file (the report sent to it,
+// or a name such as /dev/stdout) would be overwritten by the report and
+// overwrite it. Reports kept in memory go nowhere near it.
+bool NamesStandardOutput(const CompilerRun& run, const std::string& name) {
+  if (run.collect_reports || run.output.sink != BinarySink::kFile) return false;
+  struct stat target, out;
+  return stat(name.c_str(), &target) == 0 && fstat(1, &out) == 0 && SameFile(target, out);
 }
 
 // A name with a byte below 32 is no name an author meant: a source saved
@@ -67,8 +80,18 @@ void CompileOpenSource(CompilerRun& run) {
   WriteFileHead(run);
   WriteTables(run);
   StartTopicPass(run);
+  std::size_t topics = 0;
   while (EncodeNextTopic(run)) {
+    // More label lines than the first pass counted: the source was
+    // rewritten between the passes.
+    if (++topics > run.labels.size()) break;
     if (!WriteTopic(run)) return;
+  }
+  if (topics != run.labels.size()) {
+    SetCurrentLine(run, "");
+    Report(run, "Fatal Error: Source changed during compilation");
+    DiscardHelpFile(run);
+    return;
   }
   FixContextTable(run);
 }
@@ -147,7 +170,8 @@ bool OpenFiles(CompilerRun& run) {
   SetCurrentLine(run, SubText(run.line.View(), 10, kMaxTextLength).View());
 
   std::string name = run.line.ToString();
-  bool refused = name.empty() || HoldsControlByte(name) || NamesTheSource(run, name);
+  bool refused = name.empty() || HoldsControlByte(name) || NamesTheSource(run, name) ||
+                 NamesStandardOutput(run, name);
   if (!refused) {
     AssignBinary(run.output, name);
     CreateBinaryFile(run.output);

@@ -96,12 +96,16 @@ void WriteDescriptionRecord(CompilerRun& run) {
 // the help file is emptied so that nothing half-written can be misread.
 void RefuseTooLarge(CompilerRun& run) {
   Report(run, "Fatal Error: Help file too large");
+  DiscardHelpFile(run);
+}
+
+}  // namespace
+
+void DiscardHelpFile(CompilerRun& run) {
   Seek(run, 0);
   TruncateBinaryFile(run.output);
   CheckIo();
 }
-
-}  // namespace
 
 bool WithinHelpFileLimits(CompilerRun& run) {
   std::string_view refusal;

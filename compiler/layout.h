@@ -22,11 +22,15 @@ void WriteFileHead(CompilerRun& run);
 void WriteTables(CompilerRun& run);
 /// Appends the topic in the run's nibble stream and keyword list as the next
 /// topic. False when it would begin beyond the 24-bit positions: reported,
-/// and the help file is emptied. A topic beyond the context table (which
-/// both passes size alike, so never met) is left out.
+/// and the help file is emptied. A topic beyond the context table (met only
+/// when the source changed between the passes, which the driver refuses)
+/// is left out.
 bool WriteTopic(CompilerRun& run);
 /// Writes every topic's position into the reserved context table.
 void FixContextTable(CompilerRun& run);
+/// Empties the help file after a fatal report, so that nothing written so
+/// far can pass for a help file.
+void DiscardHelpFile(CompilerRun& run);
 
 /// How an index keyword is stored after its predecessor: `shared` leading
 /// characters taken over, then `own` characters of its own.
