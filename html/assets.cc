@@ -118,10 +118,11 @@ constexpr std::string_view kCode = R"js(// The IDE's help keys, and the search o
     }
   });
 
-  // As in the IDE, the first cross reference of a topic is the selected one,
-  // so that Tab goes on to the second.
+  // As in the IDE, the first cross reference of a topic (or the first
+  // keyword of the index) is the selected one, so that Tab goes on to the
+  // second.
   function selectFirstLink() {
-    var first = document.querySelector("#text a");
+    var first = document.querySelector("#text a, body.index main ul a");
     if (first && !location.hash) first.focus();
   }
 

@@ -169,6 +169,7 @@ def walk_fixture(args, driver):
     check(repeated == ["Editing (1)", "Editing (2)"], "a repeated keyword is numbered",
           repr(repeated))
 
+    check(driver.switch_to.active_element.text == "Contents", "the index selects its first keyword")
     driver.find_element(By.LINK_TEXT, "Contents").click()
     check(arrived(driver, "/topic-0.html"), "the keyword leads to its topic")
     check(driver.title == "Contents", "the topic's title is the page's title")
