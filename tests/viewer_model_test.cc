@@ -333,6 +333,14 @@ TEST(ViewerScreen, LongLinesScrollSidewaysAndSmallTerminalsAreRefused) {
   EXPECT_EQ(viewer::RowText(small, 15), "          Terminal too small");
   viewer::Resize(v, 80, 9);
   EXPECT_EQ(viewer::RowText(viewer::Render(v), 4), "                               Terminal too small");
+  for (int height : {0, 1}) {  // no row to draw on, or just the one for the message
+    viewer::Resize(v, 60, height);
+    viewer::Frame tiny = viewer::Render(v);
+    EXPECT_EQ(tiny.cells.size(), static_cast<std::size_t>(60 * height));
+    if (height == 1) {
+      EXPECT_EQ(viewer::RowText(tiny, 0), std::string(21, ' ') + "Terminal too small");
+    }
+  }
   viewer::Resize(v, 80, 10);  // wider: more of the line's start comes into view
   EXPECT_EQ(v.place.left, 153u - 78);
   EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(75, '=') + "END│");

@@ -23,6 +23,8 @@ std::u32string Glyphs(const Viewer& v, const std::string& bytes) {
 }
 
 void Put(Frame& f, int row, int column, const std::u32string& text, Role role, int end) {
+  if (row < 0 || row >= f.height) return;
+  end = std::min(end, f.width);
   for (char32_t c : text) {
     if (column >= end) return;
     f.At(row, column++) = Cell{c, role};
