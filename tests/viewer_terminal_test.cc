@@ -210,7 +210,14 @@ TEST(ViewerTerminal, IndexTypeAheadAndSearch) {
   EXPECT_SCREEN(t, "Not found");
   t.Keys({"F1"});
   EXPECT_SCREEN(t, " Keys ");
-  t.Keys({"Escape", "q"});
+  t.Keys({"Escape"});
+  EXPECT_SCREEN(t, " About links ");
+  t.Keys({"M-q"});  // an Alt key is no Escape: the viewer stays
+  t.Keys({"F1"});
+  EXPECT_SCREEN(t, " Keys ");
+  t.Keys({"q"});  // closes the keys page
+  EXPECT_SCREEN(t, " About links ");
+  t.Keys({"q"});
   EXPECT_SCREEN(t, "[exit 0]");
 }
 

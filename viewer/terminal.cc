@@ -118,14 +118,15 @@ std::optional<Key> KeyOf(int kind, wint_t code) {
   }
 }
 
-// An Escape that an F1 follows at once is Alt+F1 sent as a prefix.
-Key AfterEscape() {
+// An Escape that another key follows at once is the Alt prefix: Alt+F1 goes
+// back, any other Alt key is passed over (it must not quit the viewer).
+std::optional<Key> AfterEscape() {
   timeout(0);
   wint_t code;
   int kind = get_wch(&code);
+  if (kind == ERR) return Named(KeyName::kEscape);
   if (kind == KEY_CODE_YES && code == KEY_F(1)) return Named(KeyName::kAltF1);
-  if (kind != ERR) unget_wch(code);
-  return Named(KeyName::kEscape);
+  return std::nullopt;
 }
 
 void RunEditor(Viewer& v) {
