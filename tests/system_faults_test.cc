@@ -346,6 +346,28 @@ TEST(Faults, SourceThatCannotBeReadTwiceStopsBeforeTheHelpFile) {
   EXPECT_EQ(ReadFile(dir / "out.hlp"), "");
 }
 
+// 120,000 index keywords of 150 characters are kept until the index is
+// written: more than 16 MB, while the compiler itself runs in less.
+TEST(Faults, MovrelOutOfMemoryStopsWith203) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space";
+  Dir dir;
+  {
+    std::ofstream source(dir / "big.txt", std::ios::binary);
+    source << "%OUTFILE big.hlp\r\n%1\r\nTitle\r\n%INDEX\r\n";
+    for (int i = 0; i < 120000; ++i) source << "K" << i << std::string(140, 'k') << " 1\r\n";
+    source << "%END\r\n";
+  }
+  RunOptions options;
+  options.directory = dir.path;
+  options.address_space_limit = 16ull << 20;
+  ProgramResult run = RunProgramWith({Movrel_PATH, "big.txt"}, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 203);
+  EXPECT_EQ(StopCode(run.output), 203) << run.output.substr(0, 300);
+  options.address_space_limit = 0;
+  EXPECT_EQ(RunProgramWith({Movrel_PATH, "big.txt"}, options).exit_code, 0);
+}
+
 TEST(Faults, TessikOutOfMemoryStopsWith203) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit that "
