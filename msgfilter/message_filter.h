@@ -43,7 +43,7 @@ struct FilterRun {
 /// `text` is the field's source, `copy` where it was copied; the source is
 /// searched, not the copy just written.
 inline void BlankNuls(std::string_view text, unsigned char* copy) {
-  if (!std::memchr(text.data(), 0, text.size())) [[likely]] return;
+  if (text.empty() || !std::memchr(text.data(), 0, text.size())) [[likely]] return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (copy[i] == 0) copy[i] = ' ';
   }

@@ -244,7 +244,7 @@ TEST_F(Session, WholeSession) {
   const Json* lf = nullptr;
   diagnostics = Diagnostics();
   for (const Json& d : diagnostics) {
-    if (d["code"] == "lf") lf = &d;
+    if (d.contains("code") && d["code"] == "lf") lf = &d;
   }
   ASSERT_NE(lf, nullptr) << diagnostics;
   EXPECT_EQ((*lf)["source"], "Helplint");
