@@ -16,25 +16,22 @@ void OpenNullText(TextFile& out) {
   CheckIo();
 }
 
-std::size_t Bytes(const std::vector<Text>& lines) {
-  std::size_t bytes = 0;
-  for (const Text& line : lines) bytes += line.length + 2u;
-  return bytes;
-}
-
+// The whole filter loop as Pellix runs it, on a report stream in memory
+// read through the program's buffer: lines taken where they lie in each
+// load, the few across loads read on their own.
 void BM_FilterLine(benchmark::State& state) {
-  std::vector<Text> lines = benchsupport::SplitLines(benchsupport::ReportBytes(kLines), kReportLineCapacity);
-  TextFile out;
+  const std::string& report = benchsupport::ReportBytes(kLines);
+  TextFile in, out;
+  AssignTextBytes(in, "report", report);
+  SetTextBuffer(in, kFilterBuffer, kFilterInputSlack);
   OpenNullText(out);
   FilterRun run;
   for (auto _ : state) {
-    for (const Text& line : lines) {
-      run.line = line;
-      FilterLine(run, out);
-    }
+    OpenTextRead(in);
+    RunFilter(run, in, out);
   }
   CloseText(out);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bytes(lines)));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * report.size()));
 }
 BENCHMARK(BM_FilterLine)->Unit(benchmark::kMillisecond);
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr unsigned char kCR = 13;
-constexpr unsigned char kLF = 10;
-constexpr unsigned char kEndOfData = 26;
+constexpr unsigned char kCR = kCarriageReturn;
+constexpr unsigned char kLF = kLineFeed;
+constexpr unsigned char kEndOfData = kEndOfDataByte;
 
 void CloseSystemFile(TextFile& file) {
   if (file.fd >= 0 && !file.standard) close(file.fd);
@@ -37,7 +37,7 @@ void NoteEndOfData(TextFile& file) {
 
 // What one read of a file holding the same bytes would load.
 bool LoadFromMemory(TextFile& file) {
-  std::size_t count = std::min(file.buffer.size(), file.memory.size() - file.memory_read);
+  std::size_t count = std::min(BufferSize(file), file.memory.size() - file.memory_read);
   std::memcpy(file.buffer.data(), file.memory.data() + file.memory_read, count);
   file.memory_read += count;
   file.end = count;
@@ -56,7 +56,7 @@ bool Refill(TextFile& file) {
   if (file.fd < 0) return false;
   ssize_t got;
   do {
-    got = read(file.fd, file.buffer.data(), file.buffer.size());
+    got = read(file.fd, file.buffer.data(), BufferSize(file));
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     RecordIoError(IoCodeFromErrno(errno));
@@ -159,6 +159,7 @@ void AssignText(TextFile& file, std::string name) {
   file.in_memory = false;
   file.memory = {};
   file.buffer.assign(kDefaultTextBuffer, 0);
+  file.slack = 0;
   EmptyBuffer(file);
 }
 
@@ -168,8 +169,9 @@ void AssignTextBytes(TextFile& file, std::string name, std::string_view bytes) {
   file.memory = bytes;
 }
 
-void SetTextBuffer(TextFile& file, std::size_t size) {
-  file.buffer.assign(std::max<std::size_t>(size, 1), 0);
+void SetTextBuffer(TextFile& file, std::size_t size, std::size_t slack) {
+  file.buffer.assign(std::max<std::size_t>(size, 1) + slack, 0);
+  file.slack = slack;
   EmptyBuffer(file);
 }
 
@@ -244,19 +246,22 @@ void ReadTextLine(TextFile& file, Text& line, int capacity) {
   // Most lines lie whole in the loaded bytes, their CR and LF too.
   const unsigned char* start = file.buffer.data() + file.next;
   const void* cr = std::memchr(start, kCR, std::min(file.stop - file.next, room));
-  if (cr) {
-    std::size_t taken = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
-    std::memcpy(line.bytes, start, taken);
-    line.length = static_cast<std::uint8_t>(taken);
-    file.next += taken + 1;
-    if (file.next < file.stop) {
-      if (file.buffer[file.next] == kLF) ++file.next;
-    } else {
-      SkipLineFeed(file);
-    }
+  if (!cr) {
+    ReadLineAcrossLoads(file, line, room);
     return;
   }
-  ReadLineAcrossLoads(file, line, room);
+  std::size_t taken = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
+  std::memcpy(line.bytes, start, taken);
+  line.length = static_cast<std::uint8_t>(taken);
+  std::size_t cr_at = file.next + taken;
+  LoadedText loaded = Loaded(file);
+  if (LineEndLoaded(loaded, cr_at)) {
+    ConsumeTo(file, AfterLineEnd(loaded, cr_at));
+    return;
+  }
+  // The CR ends the load: an LF after it comes with the next one.
+  file.next = cr_at + 1;
+  SkipLineFeed(file);
 }
 
 bool EndOfTextOrRefill(TextFile& file) {
@@ -270,14 +275,14 @@ void WriteText(TextFile& file, std::string_view text) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t left = text.size();
   while (left > 0) {
-    std::size_t room = file.buffer.size() - file.next;
+    std::size_t room = BufferSize(file) - file.next;
     std::size_t put = std::min(room, left);
     std::memcpy(file.buffer.data() + file.next, data, put);
     std::atomic_signal_fence(std::memory_order_release);
     file.next += put;
     data += put;
     left -= put;
-    if (file.next == file.buffer.size()) {
+    if (file.next == BufferSize(file)) {
       HandOver(file);
       if (IoErrorPending()) return;
     }

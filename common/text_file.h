@@ -21,6 +21,9 @@
 #include "common/text.h"
 
 inline constexpr std::size_t kDefaultTextBuffer = 128;
+inline constexpr unsigned char kCarriageReturn = 13;  // ends a line
+inline constexpr unsigned char kLineFeed = 10;        // right after a CR, part of its line end
+inline constexpr unsigned char kEndOfDataByte = 26;   // ends the data
 
 // Text buffers of a page or more start on a memory page: the system copies
 // a file's pages into a buffer several times faster when the buffer has the
@@ -66,6 +69,9 @@ struct TextFile {
   bool flush_after_write = false;  // a terminal: pass bytes on at every end of writes
   bool character_device = false;
   TextBuffer buffer = TextBuffer(kDefaultTextBuffer);
+  // Bytes allocated past the buffer's end, which a reader may read (never
+  // loaded, never meaningful): room for copies of a fixed size.
+  std::size_t slack = 0;
   // Reading bytes in memory instead of a system file: they are loaded into
   // the buffer as a read would load them, so no rule sees a difference.
   bool in_memory = false;
@@ -81,8 +87,13 @@ void AssignText(TextFile& file, std::string name);
 /// Sets the file up to read `bytes` (kept by the caller until the file is
 /// closed): closed, with the default buffer; OpenTextRead starts it.
 void AssignTextBytes(TextFile& file, std::string name, std::string_view bytes);
-/// Buffer of `size` bytes from now on; anything buffered is discarded.
-void SetTextBuffer(TextFile& file, std::size_t size);
+/// Buffer of `size` bytes, and `slack` readable bytes after it, from now on;
+/// anything buffered is discarded.
+void SetTextBuffer(TextFile& file, std::size_t size, std::size_t slack = 0);
+/// The bytes a load or the written text fills.
+inline std::size_t BufferSize(const TextFile& file) {
+  return file.buffer.size() - file.slack;
+}
 
 /// Opens for reading; failure goes to the I/O error code. Opening a file that
 /// is already open for reading starts it again at its first byte.
@@ -92,26 +103,46 @@ void OpenTextWrite(TextFile& file);
 
 /// Reads the next line into `line`, keeping at most `capacity` bytes of it.
 void ReadTextLine(TextFile& file, Text& line, int capacity);
-/// The next line without a copy, when it and its line end lie whole in the
-/// loaded bytes within `capacity`: it is consumed as ReadTextLine would and
-/// `line` shows it in the buffer until the next operation on the file.
-/// False, with nothing consumed, for any other line (ReadTextLine it).
-/// Inline, for a filter that classifies every line where it lies.
-inline bool TakeLoadedLine(TextFile& file, std::string_view& line, int capacity) {
-  if (IoErrorPending() || file.mode != TextMode::kReading || capacity < 0) return false;
-  std::size_t room = static_cast<std::size_t>(capacity < kMaxTextLength ? capacity : kMaxTextLength);
-  const unsigned char* start = file.buffer.data() + file.next;
-  std::size_t loaded = file.stop - file.next;
-  const void* cr = std::memchr(start, '\r', loaded < room ? loaded : room);
-  if (!cr) return false;
-  std::size_t taken = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
-  std::size_t after = file.next + taken + 1;
-  // The byte after the CR must be loaded already: a refill to see it would
-  // overwrite the line.
-  if (after >= file.end) return false;
-  line = std::string_view(reinterpret_cast<const char*>(start), taken);
-  file.next = after + (file.buffer[after] == '\n' ? 1 : 0);
+
+// Lines where they lie, for a reader that finds the line ends of a whole
+// load at once (Pellix): the same rules as ReadTextLine, which uses them too.
+
+/// The loaded bytes of a file open for reading.
+struct LoadedText {
+  const unsigned char* bytes = nullptr;  // the buffer
+  std::size_t from = 0;  // the next unread byte
+  std::size_t stop = 0;  // the first byte 26 of the load, else `end`
+  std::size_t end = 0;   // the end of the load
+};
+inline LoadedText Loaded(const TextFile& file) {
+  return {file.buffer.data(), file.next, file.stop, file.end};
+}
+/// Whether the byte after the CR at `cr` is loaded, so that the line can be
+/// taken where it lies; otherwise a refill to see that byte would overwrite
+/// the line, and ReadTextLine takes it.
+inline bool LineEndLoaded(const LoadedText& text, std::size_t cr) {
+  return cr + 1 < text.end;
+}
+/// Where the next line starts after the CR at `cr`: past an LF right after
+/// it. The byte after the CR is loaded.
+inline std::size_t AfterLineEnd(const LoadedText& text, std::size_t cr) {
+  return cr + 1 + (text.bytes[cr + 1] == kLineFeed ? 1 : 0);
+}
+/// The line from `start` to the CR at `cr` (one before `stop`) as
+/// ReadTextLine takes it: `line` holds its first `capacity` bytes where they
+/// lie, `next` where the next line starts. False, with nothing set, when
+/// the line end is not loaded whole.
+inline bool LineEndingAt(const LoadedText& text, std::size_t start, std::size_t cr, std::size_t capacity,
+                         std::string_view& line, std::size_t& next) {
+  if (!LineEndLoaded(text, cr)) return false;
+  line = std::string_view(reinterpret_cast<const char*>(text.bytes + start), cr - start < capacity ? cr - start : capacity);
+  next = AfterLineEnd(text, cr);
   return true;
+}
+/// Consumes the loaded bytes before `position`, where LineEndingAt said the
+/// next line starts.
+inline void ConsumeTo(TextFile& file, std::size_t position) {
+  file.next = position;
 }
 /// True at the end of the data, at byte 26, or with a failure pending.
 bool EndOfTextOrRefill(TextFile& file);
@@ -126,7 +157,7 @@ void WriteText(TextFile& file, std::string_view text);
 /// in place; null when they do not fit now or nothing may be written (then
 /// WriteText them). CommitWrite then counts them as written.
 inline unsigned char* WriteRoom(TextFile& file, std::size_t count) {
-  if (IoErrorPending() || file.mode != TextMode::kWriting || file.buffer.size() - file.next < count) return nullptr;
+  if (IoErrorPending() || file.mode != TextMode::kWriting || BufferSize(file) - file.next < count) return nullptr;
   return file.buffer.data() + file.next;
 }
 /// Hands the buffered bytes over now (the buffer is full, or a terminal
@@ -135,7 +166,7 @@ void HandOverBuffer(TextFile& file);
 inline void CommitWrite(TextFile& file, std::size_t count) {
   std::atomic_signal_fence(std::memory_order_release);  // the bytes before the count, for an interrupt
   file.next += count;
-  if (file.next == file.buffer.size()) HandOverBuffer(file);
+  if (file.next == BufferSize(file)) HandOverBuffer(file);
 }
 void WriteChar(TextFile& file, unsigned char c);
 void WriteDecimal(TextFile& file, std::uint16_t value);

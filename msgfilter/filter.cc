@@ -18,38 +18,19 @@ std::string_view FirstWord(std::string_view line) {
   return blank == std::string_view::npos ? std::string_view() : line.substr(0, blank);
 }
 
+// What is left may be empty, yet it still points into `text`, so that a
+// block copy from it stays within the bytes around it.
 std::string_view WithoutLeadingBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
-// The number before the first blank, read at once when it is one to nine
-// decimal digits (a report line's number always is); anything else goes
-// through the full number syntax.
-ParsedNumber LineNumber(std::string_view line) {
-  constexpr std::size_t kMostDigits = 9;
-  std::size_t scan = std::min(line.size(), kMostDigits + 1);
-  std::uint32_t value = 0;
-  std::size_t at = 0;
-  for (; at < scan; ++at) {
-    unsigned digit = static_cast<unsigned char>(line[at]) - unsigned{'0'};
-    if (digit > 9) break;
-    value = value * 10 + digit;
-  }
-  if (at > 0 && at <= kMostDigits && at < line.size() && line[at] == ' ') {
-    ParsedNumber number;
-    number.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
-    return number;
-  }
-  return ParseInt16(FirstWord(line));
+  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
 // A report line's number fills the front of its first eight columns and is
 // padded with blanks, so those eight bytes are read as one word: the digits
 // before the first non-digit, their value found by three multiplications
 // instead of a step per digit. kNoReportNumber when the line is not of that
-// form (then LineNumber decides). A plain int, as an optional would come
-// back through memory in two parts and stall the load that joins them.
+// form (then the full number syntax decides). A plain int, as an optional
+// would come back through memory in two parts and stall the load that
+// joins them.
 constexpr int kNoReportNumber = -1;
 
 int ReportLineNumber(std::string_view line) {
@@ -74,77 +55,82 @@ int ReportLineNumber(std::string_view line) {
   return static_cast<int>(number & 0xFFFFu);
 }
 
+enum class LineKind { kNone, kNewFile, kMessage };
+
+// What `line` is; `text` gets the file name or the message text, and a
+// message's number goes to the run. Inline, so that the reading loop runs
+// without a call per line.
+inline LineKind Classify(FilterRun& run, std::string_view line, std::string_view& text) {
+  if (line.empty()) return LineKind::kNone;
+  if (line.starts_with(kFileWord)) {
+    text = line.substr(kFileWord.size());
+    return LineKind::kNewFile;
+  }
+  if (int quick = ReportLineNumber(line); quick != kNoReportNumber) {
+    run.line_number = static_cast<std::uint16_t>(quick);
+    run.parse_status = 0;
+  } else {
+    ParsedNumber number = ParseInt16(FirstWord(line));
+    run.line_number = static_cast<std::uint16_t>(number.value);
+    run.parse_status = number.error_position;
+    if (!number.Ok()) return LineKind::kNone;  // the banner and anything else that is no report line
+  }
+  std::size_t from = std::min<std::size_t>(kMessageColumn - 1, line.size());
+  text = WithoutLeadingBlanks(line.substr(from, kMessageWidth));
+  return LineKind::kMessage;
+}
+
+// Classifies, where they lie in the buffer, the lines whose CR and the byte
+// after it are loaded, each consumed as ReadTextLine would. Stops before a
+// line that ends at the end of the data or only in a later load, and after
+// a failure.
+void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
+  const LoadedText loaded = Loaded(in);
+  ListLineEnds(run.line_ends, loaded.bytes, loaded.from, loaded.stop);
+  const std::uint32_t* ends = run.line_ends.data();
+  // A 0x00 in a text field goes out as a blank; most loads hold none, and
+  // their messages are then copied as they stand.
+  const bool nul_free = !std::memchr(loaded.bytes + loaded.from, 0, loaded.stop - loaded.from);
+  // The position stays local, so that the records' writes, which the
+  // compiler must assume may touch `in`, do not hold it up.
+  std::size_t start = loaded.from;
+  // The list ends with `stop`, which ends the loop.
+  for (std::size_t at = 0; !IoErrorPending(); ++at) {
+    std::size_t cr = ends[at];
+    std::string_view line, text;
+    std::size_t next;
+    if (cr >= loaded.stop || !LineEndingAt(loaded, start, cr, kReportLineCapacity, line, next)) break;
+    LineKind kind = Classify(run, line, text);
+    if (kind == LineKind::kMessage && nul_free) [[likely]] {
+      SendReportMessage(out, run.line_number, text);
+    } else if (kind == LineKind::kMessage) {
+      SendMessage(out, run.line_number, 1, text);
+    } else if (kind == LineKind::kNewFile) {
+      SendNewFile(out, text);
+    }
+    start = next;
+  }
+  ConsumeTo(in, start);
+}
+
 }  // namespace
 
 Text TrimLeading(const Text& text) {
   return MakeText(WithoutLeadingBlanks(text.View()));
 }
 
-namespace {
-
-// Inline, so that the reading loop runs without a call per line.
-// `readable` bytes from the line's start may be read, its own and beyond.
-inline void Classify(FilterRun& run, std::string_view line, std::size_t readable, TextFile& out) {
-  if (line.empty()) return;
-  if (line.starts_with(kFileWord)) {
-    SendNewFile(out, line.substr(kFileWord.size()));
-    return;
-  }
-  if (int quick = ReportLineNumber(line); quick != kNoReportNumber) {
-    run.line_number = static_cast<std::uint16_t>(quick);
-    run.parse_status = 0;
-  } else {
-    ParsedNumber number = LineNumber(line);
-    run.line_number = static_cast<std::uint16_t>(number.value);
-    run.parse_status = number.error_position;
-    if (!number.Ok()) return;  // the banner and anything else that is no report line
-  }
-  std::size_t from = kMessageColumn - 1;
-  std::string_view message = line.size() > from ? line.substr(from, kMessageWidth) : std::string_view();
-  message = WithoutLeadingBlanks(message);
-  // An empty text may point nowhere: nothing of it is readable.
-  std::size_t message_readable =
-      message.empty() ? 0 : readable - static_cast<std::size_t>(message.data() - line.data());
-  SendReportMessage(out, run.line_number, message, message_readable);
-}
-
-}  // namespace
-
 void FilterLine(FilterRun& run, TextFile& out) {
-  Classify(run, run.line.View(), run.line.length, out);
-}
-
-namespace {
-
-// Classifies, where they lie in the buffer, the lines whose CR and the byte
-// after it are loaded, each consumed as ReadTextLine would (the part past
-// the capacity skipped). Stops before a line that ends at the end of the
-// data or only in a later load, and after a failure.
-void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
-  const unsigned char* bytes = in.buffer.data();
-  const std::size_t stop = in.stop;
-  const std::size_t end = in.end;
-  ListLineEnds(run.line_ends, bytes, in.next, stop);
-  const std::uint32_t* ends = run.line_ends.data();
-  // The position stays local, so that the records' writes, which the
-  // compiler must assume may touch `in`, do not hold it up.
-  std::size_t start = in.next;
-  // The list ends with `stop`, which ends the loop.
-  for (std::size_t line = 0; !IoErrorPending(); ++line) {
-    std::size_t cr = ends[line];
-    if (cr >= stop || cr + 1 >= end) break;
-    std::size_t following = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
-    std::size_t length = std::min<std::size_t>(cr - start, kReportLineCapacity);
-    Classify(run, std::string_view(reinterpret_cast<const char*>(bytes + start), length),
-             in.buffer.size() - start, out);
-    start = following;
+  std::string_view text;
+  LineKind kind = Classify(run, run.line.View(), text);
+  if (kind == LineKind::kMessage) {
+    SendMessage(out, run.line_number, 1, text);
+  } else if (kind == LineKind::kNewFile) {
+    SendNewFile(out, text);
   }
-  in.next = start;
 }
-
-}  // namespace
 
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
+  if (in.slack < kFilterInputSlack) SetTextBuffer(in, BufferSize(in), kFilterInputSlack);
   SendHandshake(out);
   while (!EndOfText(in)) {
     FilterLoadedLines(run, in, out);

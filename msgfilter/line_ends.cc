@@ -11,6 +11,8 @@
 #define PELLIX_WIDE_SEARCH 1
 #endif
 
+#include "common/text_file.h"
+
 namespace {
 
 constexpr std::size_t kWord = 64;
@@ -37,14 +39,14 @@ inline std::size_t AddEnds(std::uint32_t* ends, std::size_t count, std::uint64_t
 inline std::uint64_t CarriageReturnsOf(const unsigned char* block) {
   std::uint64_t found = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
   for (int part = 0; part < 4; ++part) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
     auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
     found |= std::uint64_t{mask} << (16 * part);
   }
 #else
-  for (std::size_t at = 0; at < kWord; ++at) found |= std::uint64_t{block[at] == '\r'} << at;
+  for (std::size_t at = 0; at < kWord; ++at) found |= std::uint64_t{block[at] == kCarriageReturn} << at;
 #endif
   return found;
 }
@@ -67,7 +69,7 @@ std::size_t AddWordEnds(std::uint32_t* ends, std::size_t count, const unsigned c
 [[gnu::target("avx2,bmi")]] std::size_t AddWordEndsWide(std::uint32_t* ends, std::size_t count,
                                                         const unsigned char* bytes, std::size_t from,
                                                         std::size_t first, std::size_t last) {
-  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
   std::uint64_t keep = ~std::uint64_t{0} << (from % kWord);
   for (std::size_t word = first; word < last; ++word) {
     const unsigned char* block = bytes + word * kWord;
@@ -99,7 +101,7 @@ std::size_t ListWith(WordSearch search, std::vector<std::uint32_t>& ends, const 
   std::size_t last = stop / kWord;
   std::size_t count = from / kWord < last ? search(list, 0, bytes, from, from / kWord, last) : 0;
   for (std::size_t at = std::max(from, last * kWord); at < stop; ++at) {
-    if (bytes[at] == '\r') list[count++] = static_cast<std::uint32_t>(at);
+    if (bytes[at] == kCarriageReturn) list[count++] = static_cast<std::uint32_t>(at);
   }
   list[count++] = static_cast<std::uint32_t>(stop);
   return count;

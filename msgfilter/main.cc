@@ -6,7 +6,7 @@
 int main() {
   StartProgram();
   static FilterRun run;
-  SetTextBuffer(StandardInput(), kFilterBuffer);
+  SetTextBuffer(StandardInput(), kFilterBuffer, kFilterInputSlack);
   SetTextBuffer(StandardOutput(), kFilterBuffer);
   RunFilter(run, StandardInput(), StandardOutput());
   EndProgram(0);

@@ -24,6 +24,10 @@ inline constexpr std::size_t kFilterBuffer = 128 * 1024;
 // column 9 (the separating blank, trimmed away) for at most 132 columns.
 inline constexpr int kMessageColumn = 9;
 inline constexpr int kMessageWidth = 132;
+// A message is copied as one block of kMessageWidth bytes from where it
+// starts in the input buffer, which may reach past the loaded bytes: the
+// input buffer has that much room after it.
+inline constexpr std::size_t kFilterInputSlack = kMessageWidth;
 
 inline constexpr unsigned char kNewFileRecord = 0x00;
 inline constexpr unsigned char kMessageRecord = 0x01;
@@ -57,17 +61,16 @@ void SendNewFile(TextFile& out, std::string_view file_name);
 void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, const Text& text);
 void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, std::string_view text);
 void SendEnd(TextFile& out);
-/// SendMessage with column 1 for a text of at most kMessageWidth bytes, of
-/// which `readable` bytes from its start may be read (past its end too):
-/// when they reach kMessageWidth the text is copied as one block of that size.
+/// SendMessage with column 1 for a text of at most kMessageWidth bytes that
+/// holds no 0x00 byte, from whose start kMessageWidth bytes may be read
+/// (past its end too): the text is copied as one block of that size.
 /// Inline, as the filter sends one for nearly every line.
-inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::string_view text,
-                              std::size_t readable) {
+inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::string_view text) {
   // A copy of a constant size is a few moves with no test of the length;
   // the bytes past the text are overwritten by the next record or never
   // handed over, as only the record's own bytes are counted as written.
   constexpr std::size_t kRecordRoom = 6 + kMessageWidth;
-  unsigned char* at = readable >= kMessageWidth && text.size() <= kMessageWidth ? WriteRoom(out, kRecordRoom) : nullptr;
+  unsigned char* at = WriteRoom(out, kRecordRoom);
   if (!at) [[unlikely]] {
     SendMessage(out, line_number, 1, text);
     return;
@@ -78,7 +81,6 @@ inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::str
   at[3] = 1;  // the column
   at[4] = 0;
   std::memcpy(at + 5, text.data(), kMessageWidth);
-  BlankNuls(text, at + 5);
   at[5 + text.size()] = 0x00;
   CommitWrite(out, 6 + text.size());
   EndWrite(out);
@@ -89,5 +91,7 @@ Text TrimLeading(const Text& text);
 
 /// Classifies `run.line` and writes its record, if it has one.
 void FilterLine(FilterRun& run, TextFile& out);
-/// The whole stream: handshake, every line of `in`, end record.
+/// The whole stream: handshake, every line of `in`, end record. `in` has its
+/// buffer with kFilterInputSlack after it, or is given one (nothing may
+/// have been read from it then).
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out);

@@ -16,25 +16,25 @@ using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-// With `take_loaded`, each line is first asked of TakeLoadedLine, as the
-// message filter does, and only read when it declines.
+// The same bytes read from a file or from memory give the same lines.
+enum class From { kFile, kMemory };
+
 std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t buffer, int capacity,
-                                      bool take_loaded = false) {
-  std::string path = MakeTempDir() + "/in.txt";
-  WriteFile(path, bytes);
+                                      From from = From::kFile) {
   TextFile file;
-  AssignText(file, path);
+  if (from == From::kMemory) {
+    AssignTextBytes(file, "in memory", bytes);
+  } else {
+    std::string path = MakeTempDir() + "/in.txt";
+    WriteFile(path, bytes);
+    AssignText(file, path);
+  }
   SetTextBuffer(file, buffer);
   OpenTextRead(file);
   EXPECT_EQ(TakeIoError(), 0);
   std::vector<std::string> lines;
   Text line;
   while (!EndOfText(file)) {
-    std::string_view taken;
-    if (take_loaded && TakeLoadedLine(file, taken, capacity)) {
-      lines.emplace_back(taken);
-      continue;
-    }
     ReadTextLine(file, line, capacity);
     lines.push_back(line.ToString());
   }
@@ -67,7 +67,10 @@ TEST(TextFileRead, LineEndRules) {
   };
   for (const Case& c : cases) {
     for (std::size_t buffer : {1u, 2u, 3u, 128u, 32768u}) {
-      EXPECT_EQ(ReadAllLines(c.bytes, buffer, 160), c.lines) << testing_support::ToHex(c.bytes) << " buffer " << buffer;
+      for (From from : {From::kFile, From::kMemory}) {
+        EXPECT_EQ(ReadAllLines(c.bytes, buffer, 160, from), c.lines)
+            << testing_support::ToHex(c.bytes) << " buffer " << buffer << (from == From::kMemory ? " in memory" : "");
+      }
     }
   }
 }
@@ -97,28 +100,36 @@ TEST(TextFileRead, RandomInputsFollowTheLineRules) {
     int capacity = 1 + static_cast<int>(random() % 6);
     std::size_t buffer = 1 + random() % 7;
     std::vector<std::string> expected = ReferenceLines(bytes, capacity);
-    ASSERT_EQ(ReadAllLines(bytes, buffer, capacity), expected)
-        << testing_support::ToHex(bytes) << " capacity " << capacity << " buffer " << buffer;
-    ASSERT_EQ(ReadAllLines(bytes, buffer, capacity, true), expected)
-        << "taking loaded lines: " << testing_support::ToHex(bytes) << " capacity " << capacity << " buffer "
-        << buffer;
+    for (From from : {From::kFile, From::kMemory}) {
+      ASSERT_EQ(ReadAllLines(bytes, buffer, capacity, from), expected)
+          << testing_support::ToHex(bytes) << " capacity " << capacity << " buffer " << buffer
+          << (from == From::kMemory ? " in memory" : "");
+    }
   }
 }
 
 TEST(TextFileRead, ReopeningStartsAgainAtTheFirstByte) {
   std::string path = MakeTempDir() + "/in.txt";
-  WriteFile(path, "one\r\ntwo\r\n");
-  TextFile file;
-  AssignText(file, path);
-  OpenTextRead(file);
-  Text line;
-  ReadTextLine(file, line, 160);
-  ReadTextLine(file, line, 160);
-  EXPECT_EQ(line.View(), "two");
-  OpenTextRead(file);
-  ReadTextLine(file, line, 160);
-  EXPECT_EQ(line.View(), "one");
-  CloseText(file);
+  const std::string bytes = "one\r\ntwo\r\n";
+  WriteFile(path, bytes);
+  for (From from : {From::kFile, From::kMemory}) {
+    TextFile file;
+    if (from == From::kMemory) {
+      AssignTextBytes(file, "in memory", bytes);
+    } else {
+      AssignText(file, path);
+    }
+    SetTextBuffer(file, 4);
+    OpenTextRead(file);
+    Text line;
+    ReadTextLine(file, line, 160);
+    ReadTextLine(file, line, 160);
+    EXPECT_EQ(line.View(), "two");
+    OpenTextRead(file);
+    ReadTextLine(file, line, 160);
+    EXPECT_EQ(line.View(), "one") << (from == From::kMemory ? "in memory" : "file");
+    CloseText(file);
+  }
 }
 
 // A buffer off a page boundary makes the system's copy of file pages into

@@ -69,10 +69,9 @@ TEST(Records, WaitInTheBufferOtherwise) {
   EXPECT_EQ(ReadFile(out.path).size(), 10u + 7u);
 }
 
-// A report message is copied as a block of the largest text's size when the
-// bytes after the text may be read; those bytes must never reach the stream,
-// also where a record meets the end of the output buffer or the block does
-// not fit in it.
+// A report message is copied as a block of the largest text's size; the
+// bytes after the text must never reach the stream, also where a record
+// meets the end of the output buffer or the block does not fit in it.
 TEST(Records, ReportMessageCarriesOnlyItsText) {
   std::string path = testing_support::MakeTempDir() + "/stream";
   TextFile out;
@@ -84,17 +83,14 @@ TEST(Records, ReportMessageCarriesOnlyItsText) {
   std::string source = std::string(kMessageWidth, 'm') + std::string(kMessageWidth, '#');
   std::string expected;
   std::uint16_t number = 0;
-  for (std::size_t length = 0; length <= kMessageWidth; length += 7) {
-    for (std::size_t readable : {length, std::size_t{kMessageWidth} - 1, std::size_t{kMessageWidth}, source.size()}) {
-      if (readable < length) continue;
+  for (int round = 0; round < 4; ++round) {
+    for (std::size_t length = 0; length <= kMessageWidth; length += 7) {
       std::string_view text(source.data() + kMessageWidth - length, length);
       ++number;
-      SendReportMessage(out, number, text, readable);
+      SendReportMessage(out, number, text);
       expected += Message16(number) + FromHex("01 00") + std::string(length, 'm') + std::string(1, '\0');
     }
   }
-  SendReportMessage(out, 0xABCD, std::string_view(), 0);
-  expected += FromHex("01 CD AB 01 00 00");
   CloseText(out);
   EXPECT_EQ(TakeIoError(), 0);
   EXPECT_EQ(ToHex(ReadFile(path)), ToHex(expected));
