@@ -11,12 +11,17 @@
 #                  build with the compiler's report line, repeated for the
 #                  part that holds it; with VIM and EDITORS (the editors/
 #                  directory) set, Vim's quickfix list must show both
+#   lint           (HELPLINT set) a topic without a title fails the build
+#                  with Helplint's finding, shown for the part that holds
+#                  it; make LINT=0 builds all the same
 set -u
 case_name=$1
 project=$2
 work=$3
 make=${MAKE:-make}
 programs="MOVREL=$MOVREL TESSIK=$TESSIK HELPDUMP=$HELPDUMP${HELPHTML:+ HELPHTML=$HELPHTML}"
+# Without Helplint the project builds without its checks.
+if [ -n "${HELPLINT:-}" ]; then programs="$programs HELPLINT=$HELPLINT"; else programs="$programs LINT=0"; fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 build() { $make --no-print-directory $programs "$@" > make.out 2>&1; }
@@ -84,18 +89,35 @@ case $case_name in
     expect_in make.out '6        Context for Keyword not found "Printing is explained in ~Printing~:60.".'
     [ -e build/guide.hlp ] && fail "a help file was left behind"
     if [ -n "${VIM:-}" ]; then
-      # Vim's :make with the movrel compiler lists both places.
+      # Vim's :make with the movrel compiler lists both places. With
+      # Helplint the build stops at its report, which adds that the
+      # reference, fallen back on topic 2, leads to its own topic.
       "$VIM" -es -u NONE -i NONE -N --cmd "set rtp^=$EDITORS/vim" \
         -c "let g:report = 'make.out' | let g:out = 'quickfix.out'" \
         -S "$EDITORS/tests/vim_quickfix.vim" < /dev/null
-      printf '%s\n' \
-        'build/guide.hsrc|28|Context for Keyword not found "Printing is explained in ~Printing~:60.".' \
-        'topics/30-compiling.hsrc|6|Context for Keyword not found "Printing is explained in ~Printing~:60.".' \
-        > quickfix.expected
+      {
+        echo 'build/guide.hsrc|28|Context for Keyword not found "Printing is explained in ~Printing~:60.".'
+        [ -n "${HELPLINT:-}" ] &&
+          echo 'build/guide.hsrc|28|Warning: Cross reference leads to its own topic "Printing is explained in ~Printing~:60.".'
+        echo 'topics/30-compiling.hsrc|6|Context for Keyword not found "Printing is explained in ~Printing~:60.".'
+        [ -n "${HELPLINT:-}" ] &&
+          echo 'topics/30-compiling.hsrc|6|Warning: Cross reference leads to its own topic "Printing is explained in ~Printing~:60.".'
+      } > quickfix.expected
       diff -u quickfix.expected quickfix.out || fail "Vim reads the build output differently"
     fi
     build && fail "a second make succeeded"
     expect_in make.out 'Context for Keyword not found'
+    ;;
+  lint)
+    crlf '%60' '' 'A topic whose title line was left empty.' 'Back to the ~Contents~:1.' > topics/60-untitled.hsrc
+    build && { cat make.out >&2; fail "make succeeded with a topic without a title"; }
+    expect_in make.out 'File build/guide.hsrc'
+    expect_in make.out 'Warning: Topic has no title "%60".'
+    expect_in make.out 'File topics/60-untitled.hsrc'
+    expect_in make.out '1        Warning: Topic has no title "%60".'
+    [ -e build/guide.hlp ] && fail "a help file was left behind"
+    build LINT=0 || { cat make.out >&2; fail "make LINT=0 failed"; }
+    [ -s build/guide.hlp ] || fail "make LINT=0 wrote no help file"
     ;;
   *)
     fail "unknown case $case_name"

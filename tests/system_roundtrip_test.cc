@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -266,6 +267,8 @@ TEST(RoundTrip, HelpFilesWrittenBackAsSourcesCompileToTheSameContent) {
                     << back.output << "\nits report:\n" << again.output;
     }
   }
+  std::printf("%lu of %lu help files written back exactly and compiled to the same content\n", compared,
+              compared + not_exact);
   EXPECT_LE(not_exact * 50, compared) << not_exact << " of " << compared + not_exact
                                       << " help files could not be written back exactly";
   std::filesystem::remove_all(dir);

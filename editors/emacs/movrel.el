@@ -9,9 +9,10 @@
 ;; takes it from the nearest "File " line above it.
 ;;
 ;; "Successfully opened output file" and "Description found" are shown as
-;; information, which `next-error' passes over; every other report line is
-;; an error.  A "Runtime error" line (a failed read or write) is an error
-;; of the file being compiled, without a line.
+;; information, which `next-error' passes over; the findings of Helplint,
+;; which writes the same report ("Warning: ..."), as warnings; every other
+;; report line is an error.  A "Runtime error" line (a failed read or
+;; write) is an error of the file being compiled, without a line.
 ;;
 ;; Setup:
 ;;   (add-to-list 'load-path "PREFIX/share/helptools/emacs")
@@ -33,8 +34,8 @@
 
 (defconst movrel-compilation-error-regexps
   '((movrel
-     "^\\([0-9]+\\) +\\(\\(?:Successfully opened output file\\|Description found\\) \"\\)?[^\r\n]*"
-     movrel-compilation-file 1 nil (nil . 2))
+     "^\\([0-9]+\\) +\\(?:\\(\\(?:Successfully opened output file\\|Description found\\) \"\\)\\|\\(Warning: \\)\\)?[^\r\n]*"
+     movrel-compilation-file 1 nil (3 . 2))
     (movrel-runtime
      "^Runtime error [0-9]+ at [0-9A-F]+:[0-9A-F]+\\."
      movrel-compilation-file nil nil 2))

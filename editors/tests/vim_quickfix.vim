@@ -1,6 +1,6 @@
-" Loads g:report into the quickfix list with the movrel compiler plugin and
-" writes one line per entry to g:out: file|line|text.
-compiler movrel
+" Loads g:report into the quickfix list with the compiler plugin g:compiler
+" (movrel unless set) and writes one line per entry to g:out: file|line|text.
+execute 'compiler ' . get(g:, 'compiler', 'movrel')
 execute 'cfile ' . fnameescape(g:report)
 let s:lines = []
 for s:entry in getqflist()
