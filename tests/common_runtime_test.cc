@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <new>
-#include <regex>
 #include <string>
 
 #include "common/binary_file.h"
@@ -18,6 +17,11 @@ namespace {
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
 
+using testing_support::RuntimeStopCode;
+
+// "Runtime error NNN at SSSS:OOOO." CR LF
+constexpr std::size_t kStopLineLength = 33;
+
 // Death tests run the statement in a child; its standard output goes to
 // `path` so that the parent can read what the child wrote.
 void RedirectStandardOutput(const std::string& path) {
@@ -25,8 +29,6 @@ void RedirectStandardOutput(const std::string& path) {
   dup2(fd, 1);
   close(fd);
 }
-
-const std::regex kErrorLine("Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
 
 TEST(RuntimeErrorStop, LineComesAfterBufferedOutputAndGivesTheExitCode) {
   std::string out = MakeTempDir() + "/stdout";
@@ -42,10 +44,8 @@ TEST(RuntimeErrorStop, LineComesAfterBufferedOutputAndGivesTheExitCode) {
       testing::ExitedWithCode(2), "");
   std::string written = ReadFile(out);
   ASSERT_EQ(written.substr(0, 8), "before\r\n");
-  std::smatch match;
-  std::string rest = written.substr(8);
-  ASSERT_TRUE(std::regex_match(rest, match, kErrorLine)) << written;
-  EXPECT_EQ(match[1], "002");
+  EXPECT_EQ(RuntimeStopCode(written.substr(8)), 2) << written;
+  EXPECT_EQ(written.size(), 8 + kStopLineLength) << "nothing but the stop line after the output";
 }
 
 TEST(RuntimeErrorStop, ExhaustedMemoryStopsWith203) {
@@ -66,9 +66,8 @@ TEST(RuntimeErrorStop, ExhaustedMemoryStopsWith203) {
       },
       testing::ExitedWithCode(203), "");
   std::string written = ReadFile(out);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(written, match, kErrorLine)) << written;
-  EXPECT_EQ(match[1], "203");
+  EXPECT_EQ(RuntimeStopCode(written), 203) << written;
+  EXPECT_EQ(written.size(), kStopLineLength) << written;
 }
 
 TEST(RuntimeErrorStop, PendingCodeStaysUntilTaken) {

@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/text_file.h"
 #include "compiler/compiler.h"
 #include "compiler/encoder.h"
@@ -158,6 +160,103 @@ TEST(EncodeLine, FallbackLabelWithoutItsTopicTakesTopicTwo) {
       {"~E", Join({kMark, {6}, kMark, {0}}), {2}, {kNoEnd, kNoTopic}},
       {"~E~:12", Join({kMark, {6}, kMark, {0}}), {1}},
   });
+}
+
+// The line rules applied one character at a time with PutCode and
+// EncodeChar, as plainly as they are stated; the messages of the line in
+// order. The encoder's word-at-a-time path must give the same codes.
+void EncodePlainly(CompilerRun& run, std::string_view line, std::vector<std::string>& messages) {
+  auto keyword = [&](std::int16_t label) {
+    int topic = FindLabel(run, label);
+    if (topic < 0) messages.push_back(kNoTopic);
+    run.keywords.push_back(static_cast<std::uint16_t>(topic < 0 ? 2 : topic));
+  };
+  const std::size_t n = line.size();
+  bool open = false;
+  std::size_t p = 0;
+  while (p < n) {
+    unsigned char c = static_cast<unsigned char>(line[p]);
+    std::size_t same = 1;
+    while (p + same < n && static_cast<unsigned char>(line[p + same]) == c) ++same;
+    if (c != '~' && same >= 2) {
+      PutCode(run, 14);
+      std::size_t left = same;
+      for (; left > 17; left -= 17) {
+        PutCode(run, 15);
+        EncodeChar(run, c);
+        PutCode(run, 14);
+      }
+      if (left >= 2) {
+        PutCode(run, static_cast<unsigned>(left - 2));
+      } else {
+        --run.code_count;
+      }
+      EncodeChar(run, c);
+      p += same;
+    } else if (c == '~' && same >= 2) {
+      for (std::size_t i = 1; i < same; ++i) EncodeChar(run, '~');
+      p += same;
+    } else if (c == '~') {
+      EncodeChar(run, 2);
+      open = !open;
+      ++p;
+      if (open) continue;
+      std::string digits;
+      if (p < n && line[p] == ':') {
+        for (++p; p < n && line[p] >= '0' && line[p] <= '9'; ++p) {
+          if (digits.size() < 5) digits += line[p];
+        }
+      }
+      if (digits.empty()) {
+        messages.push_back(kNoLabel);
+        keyword(2);
+      } else {
+        keyword(ParseInt16(digits).value);
+      }
+    } else {
+      EncodeChar(run, c == 0x15 ? 0x05 : c);
+      ++p;
+    }
+  }
+  if (open) {
+    messages.push_back(kNoEnd);
+    EncodeChar(run, 2);
+    keyword(2);
+  }
+  PutCode(run, 0);
+}
+
+TEST(EncodeLine, WordAtATimeGivesThePlainCodesOnRandomLines) {
+  std::mt19937 random(2718);
+  std::string alphabet = " etxiEsA~:7120\x15\x02\xFF";
+  alphabet.push_back('\0');
+  for (int round = 0; round < 1500; ++round) {
+    auto fast = MakeRun(kLabels);
+    auto plain = MakeRun(kLabels);
+    std::vector<std::string> expected;
+    std::string reports = CaptureStandardOutput([&] {
+      // Several lines in one topic, so that lines start at odd and even codes.
+      for (int l = 0; l < 4; ++l) {
+        std::string line;
+        std::size_t length = random() % 8 ? random() % 40 : 150 + random() % 11;
+        while (line.size() < length) {
+          char c = alphabet[random() % alphabet.size()];
+          line.append(random() % 4 ? 1 : 1 + random() % 40, c);  // runs now and then
+        }
+        line.resize(length);
+        std::vector<std::string> messages;
+        EncodePlainly(*plain, line, messages);
+        for (const std::string& m : messages) expected.push_back(ReportLine(kLineNumber, m, line));
+        SetCurrentLine(*fast, line);
+        EncodeTopicLine(*fast);
+      }
+    });
+    ASSERT_EQ(Codes(*fast), Codes(*plain)) << "round " << round;
+    ASSERT_EQ(fast->keywords, plain->keywords) << "round " << round;
+    std::string joined;
+    for (const std::string& r : expected) joined += r;
+    ASSERT_EQ(reports, joined) << "round " << round;
+  }
 }
 
 TEST(EncodeChar, FirstEqualTableEntryWins) {

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,20 +35,13 @@ using testing_support::ProgramResult;
 using testing_support::ReadFile;
 using testing_support::RunningProgram;
 using testing_support::RunOptions;
+using testing_support::RuntimeStopCode;
 using testing_support::RunProgramWith;
 using testing_support::WaitForProgram;
 using testing_support::WriteFile;
 
 using testing_support::kAddressSanitizer;
 
-const std::regex kErrorLineAtEnd("(^|\r\n)Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
-
-// The number in the run-time error line that ends `output`, or -1.
-int StopCode(const std::string& output) {
-  std::smatch match;
-  if (!std::regex_search(output, match, kErrorLineAtEnd)) return -1;
-  return std::stoi(match[2]);
-}
 
 bool AcceptedByReader(const std::string& path) {
   return helpfile::ParseHelpFile(ReadFile(path)).file.has_value();
@@ -86,29 +78,42 @@ TEST(Faults, HelpFileOnAFullDeviceStopsWith101AfterTheOpenReport) {
   WriteFile(dir / "source.txt", "%OUTFILE /dev/full\r\n%1\r\nTitle\r\nText\r\n%INDEX\r\nTitle 1\r\n%END\r\n");
   ProgramResult run = RunIn(Movrel_PATH, dir, "source.txt");
   EXPECT_EQ(run.exit_code, 101);
-  EXPECT_EQ(StopCode(run.output), 101) << run.output;
+  EXPECT_EQ(RuntimeStopCode(run.output), 101) << run.output;
   EXPECT_NE(run.output.find("1        Successfully opened output file \"/dev/full\".\r\n"), std::string::npos)
       << "what was reported before the failure comes first:\n" << run.output;
 }
 
 // A file-size limit fails the write that would pass it, as a full disk
-// does: the stop 101, never the signal that ends the process.
+// does: the stop 101, never the signal that ends the process; what was
+// written before it stays, the context table still reserved.
 TEST(Faults, FileSizeLimitStopsWith101) {
-  Dir dir;
+  constexpr int kTopics = 400;
+  Dir dir, unlimited;
   std::string source = "%OUTFILE out.hlp\r\n";
-  for (int t = 1; t <= 400; ++t) {
+  for (int t = 1; t <= kTopics; ++t) {
     source += "%" + std::to_string(t) + "\r\nTopic number " + std::to_string(t) + "\r\n";
   }
-  WriteFile(dir / "source.txt", source + "%INDEX\r\nTopic 1\r\n%END\r\n");
+  source += "%INDEX\r\nTopic 1\r\n%END\r\n";
+  WriteFile(dir / "source.txt", source);
+  WriteFile(unlimited / "source.txt", source);
+  ASSERT_EQ(RunIn(Movrel_PATH, unlimited, "source.txt").exit_code, 0);
+  std::string full = ReadFile(unlimited / "out.hlp");
+
   RunOptions options;
   options.directory = dir.path;
   options.file_size_limit = 4096;  // the help file needs more, the report less
+  ASSERT_GT(full.size(), options.file_size_limit);
   ProgramResult movrel = RunProgramWith({Movrel_PATH, "source.txt"}, options);
   EXPECT_EQ(movrel.signal, 0);
   EXPECT_EQ(movrel.exit_code, 101);
-  EXPECT_EQ(StopCode(movrel.output), 101) << movrel.output;
+  EXPECT_EQ(RuntimeStopCode(movrel.output), 101) << movrel.output;
   EXPECT_NE(movrel.output.find("Successfully opened output file \"out.hlp\""), std::string::npos)
       << "the report buffered before the stop is kept:\n" << movrel.output;
+  std::string part = ReadFile(dir / "out.hlp");
+  EXPECT_EQ(part.size(), options.file_size_limit);
+  std::string reserved = full;
+  reserved.replace(75, 3 * kTopics, 3 * kTopics, '\0');
+  EXPECT_EQ(part, reserved.substr(0, part.size())) << "the bytes before the stop are the ones a whole run writes";
 
   // Tessik's listing is its standard output, which meets the limit itself.
   ProgramResult tessik = RunProgramWith({Tessik_PATH, "source.txt"}, options);
@@ -340,7 +345,7 @@ TEST(Faults, SourceThatCannotBeReadTwiceStopsBeforeTheHelpFile) {
   Send(writer, kQuietSource);
   close(writer);
   ProgramResult run = WaitForProgram(movrel);
-  int code = StopCode(run.output);
+  int code = RuntimeStopCode(run.output);
   EXPECT_GT(code, 0) << run.output;
   EXPECT_EQ(run.exit_code, code);
   EXPECT_EQ(ReadFile(dir / "out.hlp"), "");
@@ -363,7 +368,7 @@ TEST(Faults, MovrelOutOfMemoryStopsWith203) {
   ProgramResult run = RunProgramWith({Movrel_PATH, "big.txt"}, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 203);
-  EXPECT_EQ(StopCode(run.output), 203) << run.output.substr(0, 300);
+  EXPECT_EQ(RuntimeStopCode(run.output), 203) << run.output.substr(0, 300);
   options.address_space_limit = 0;
   EXPECT_EQ(RunProgramWith({Movrel_PATH, "big.txt"}, options).exit_code, 0);
 }
@@ -388,7 +393,7 @@ TEST(Faults, TessikOutOfMemoryStopsWith203) {
   ProgramResult run = RunProgramWith({Tessik_PATH, "big.txt"}, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 203);
-  EXPECT_EQ(StopCode(run.output), 203);
+  EXPECT_EQ(RuntimeStopCode(run.output), 203);
   EXPECT_EQ(run.output.find("Runtime error"), 0u) << "no listing line before the stop";
 
   // The same source lists in full without the limit, so the limit is what

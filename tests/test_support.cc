@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -28,32 +29,10 @@ std::string TempRoot() {
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input,
                          const std::string& directory) {
-  std::string work = MakeTempDir();
-  std::string in_path = work + "/stdin";
-  std::string out_path = work + "/stdout";
-  WriteFile(in_path, input);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open(in_path.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(null, 2);
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  ProgramResult result;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.output = ReadFile(out_path);
-  return result;
+  RunOptions options;
+  options.input = input;
+  options.directory = directory;
+  return RunProgramWith(argv, options);
 }
 
 RunningProgram LaunchProgram(const std::vector<std::string>& argv, const RunOptions& options) {
@@ -141,6 +120,13 @@ std::string ReadFile(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
+}
+
+int RuntimeStopCode(const std::string& output) {
+  static const std::regex kStopLineAtEnd("(^|\r\n)Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+  std::smatch match;
+  if (!std::regex_search(output, match, kStopLineAtEnd)) return -1;
+  return std::stoi(match[2]);
 }
 
 std::string ReportLine(int number, std::string_view message, std::string_view quoted) {

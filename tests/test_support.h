@@ -66,6 +66,11 @@ void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
+/// The number in the run-time error line ("Runtime error NNN at
+/// SSSS:OOOO." CR LF, hexadecimal digits in upper case) that ends `output`,
+/// or -1 when it does not end with one.
+int RuntimeStopCode(const std::string& output);
+
 /// One compiler report line: the number left-aligned in 8 columns, the
 /// message, the quoted text, a full stop, CR LF.
 std::string ReportLine(int number, std::string_view message, std::string_view quoted);
