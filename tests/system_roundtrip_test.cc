@@ -275,6 +275,42 @@ TEST(RoundTrip, HelpFilesWrittenBackAsSourcesCompileToTheSameContent) {
 }
 #endif  // Helpdump_PATH
 
+#ifdef Helplint_PATH
+// Helplint's report, its own checks off, is Movrel's report without the
+// line about the output file: the same lines in the same order, fatal
+// reports included, for every generated source.
+TEST(RoundTrip, HelplintReportsWhatMovrelReports) {
+  unsigned long count = EnvNumber("HELP_ROUNDTRIP_SOURCES", 300);
+  unsigned long first_seed = EnvNumber("HELP_ROUNDTRIP_SEED", 1);
+  std::string dir = testing_support::MakeTempDir();
+  testing_support::RunOptions options;
+  options.directory = dir;
+  std::string all_checks;
+  for (const char* name : {"lf", "unreached", "topic0", "no-title", "wide", "cut", "twice", "self-link"}) {
+    all_checks += std::string(all_checks.empty() ? "" : ",") + name;
+  }
+  int failures = 0;
+  for (unsigned long i = 0; i < count && failures < 3; ++i) {
+    unsigned seed = static_cast<unsigned>(first_seed + i);
+    WriteFile(dir + "/source.txt", Generator(seed).Source());
+    std::string movrel = testing_support::RunProgramWith({Movrel_PATH, "source.txt"}, options).output;
+    ProgramResult lint = testing_support::RunProgramWith({Helplint_PATH, "--disable", all_checks, "source.txt"}, options);
+    std::string expected = movrel.substr(movrel.find("\r\nFile ") + 2);
+    std::size_t opened = expected.find("Successfully opened output file \"");
+    if (opened != std::string::npos) {
+      std::size_t start = expected.rfind("\r\n", opened) + 2;
+      expected.erase(start, expected.find("\r\n", opened) + 2 - start);
+    }
+    std::string got = lint.output.substr(lint.output.find("\r\nFile ") + 2);
+    if (got != expected || lint.exit_code != (expected.find("\r\n") + 2 == expected.size() ? 0 : 1)) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << ", exit " << lint.exit_code << "\nMovrel:\n" << expected << "\nHelplint:\n" << got;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+#endif  // Helplint_PATH
+
 }  // namespace
 
 #endif  // Movrel_PATH
