@@ -355,7 +355,7 @@ TEST(ViewerScreen, IndexUnderHeadingsAndKeysPage) {
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "│ A                                    │", "│   Append                             │",
                       "│   assign                             │", "│   Assigned                           │",
-                      "│ B                                    │", "│   Break                              │",
+                      "│ B                                    │", "│   Break  (no topic)                  │",
                       "│   break                              │", "│ C                                    │"}));
   EXPECT_EQ(viewer::RowRoles(f, 2), "fssssssssssssssssssssssssssssssssssssssf");
   Press(v, {Named(KeyName::kEscape), Named(KeyName::kF1)});

@@ -118,7 +118,11 @@ void DrawIndex(Frame& f, const Viewer& v) {
     if (role == Role::kSelected) {
       for (int c = 1; c < right; ++c) f.At(at, c) = Cell{U' ', role};
     }
-    Put(f, at, 4, Glyphs(v, row.text), role, right);
+    std::u32string shown = Glyphs(v, row.text);
+    if (row.topic < 0 || static_cast<std::size_t>(row.topic) >= TopicCount(v.doc)) {
+      shown += U"  (no topic)";  // an author's mistake worth seeing in the list
+    }
+    Put(f, at, 4, shown, role, right);
   }
   std::string left = !v.message.empty()     ? v.message
                      : !ix.typed.empty()    ? "Find: " + codepage::GlyphsToUtf8(v.page, ix.typed)
