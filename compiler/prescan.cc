@@ -94,13 +94,10 @@ void CountCharacters(CompilerRun& run) {
 
 // The bytes that can take a table entry: from the blank to 254, the tilde
 // excepted (its counter is cleared).
-constexpr std::size_t kFirstCounted = 32;
-constexpr std::size_t kLastCounted = 254;
-
 void ClearUncountedBytes(CompilerRun& run) {
-  for (std::size_t c = 0; c < kFirstCounted; ++c) run.char_counts[c] = 0;
-  run.char_counts['~'] = 0;
-  run.char_counts[kLastCounted + 1] = 0;
+  for (unsigned c = 0; c < run.char_counts.size(); ++c) {
+    if (!helpformat::CountedForTable(c)) run.char_counts[c] = 0;
+  }
 }
 
 void HandleLine(CompilerRun& run, PassState& pass) {
@@ -125,7 +122,7 @@ void ChooseCompressionTable(CompilerRun& run) {
   run.compression_table[0] = 0;
   for (std::size_t entry = 1; entry < helpformat::kCompressionEntries; ++entry) {
     std::size_t best = 0;  // none: no byte below the blank is counted
-    for (std::size_t c = kFirstCounted; c <= kLastCounted; ++c) {
+    for (std::size_t c = helpformat::kFirstCounted; c <= helpformat::kLastCounted; ++c) {
       if (run.char_counts[c] > 0 && (best == 0 || run.char_counts[c] > run.char_counts[best])) best = c;
     }
     if (best == 0) {

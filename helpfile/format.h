@@ -49,6 +49,13 @@ inline constexpr std::size_t kContextTablePosition = 75;
 
 inline constexpr unsigned char kCompressionType = 2;
 inline constexpr std::size_t kCompressionEntries = 14;  // entry 0 is always 0
+// The characters counted for the table, so the only ones it can hold:
+// 32 to 254, but not the tilde.
+inline constexpr unsigned kFirstCounted = 32;
+inline constexpr unsigned kLastCounted = 254;
+constexpr bool CountedForTable(unsigned c) {
+  return c >= kFirstCounted && c <= kLastCounted && c != '~';
+}
 
 // Codes of the nibble stream.
 inline constexpr unsigned char kCodeEndOfLine = 0;
@@ -95,5 +102,9 @@ static_assert(ContextBodySize(kMaxTopics) <= kMaxWord && ContextBodySize(kMaxTop
 inline constexpr std::size_t kMaxIndexBody = kMaxWord;       // a length word
 inline constexpr std::uint32_t kMaxTextPosition = 1u << 24;  // 24-bit positions
 inline constexpr std::size_t kMaxDescription = 51;           // the characters the viewer takes
+// The longest file: the last text record starts below 2^24 and holds at
+// most 10,000 bytes of codes, and its keyword record's body fits a word.
+inline constexpr std::size_t kMaxFileSize = (kMaxTextPosition - 1) + kRecordHeadSize +
+                                            kMaxCodes / 2 + kRecordHeadSize + kMaxWord;
 
 }  // namespace helpformat

@@ -130,10 +130,6 @@ bool ReadHeader(ReadState& st) {
   return true;
 }
 
-// A byte the compiler can choose for the table: it counts 32 to 254, never
-// the tilde.
-bool Choosable(unsigned char c) { return c >= 32 && c <= 254 && c != '~'; }
-
 // What a compiler's choice leaves in entries 1 to 13: distinct characters,
 // the most frequent first, and once none is left to choose the last chosen
 // one (entry 0 when none was chosen) repeated to the end. `table_at` is the
@@ -145,7 +141,7 @@ bool CheckTableEntries(ReadState& st, std::size_t table_at) {
   while (tail > 1 && table[tail - 1] == table[last]) --tail;
   if (tail == 1 && table[1] == 0) return true;  // no character was counted
   for (std::size_t k = 1; k <= last; ++k) {
-    if (!Choosable(table[k])) {
+    if (!hf::CountedForTable(table[k])) {
       return Fail(st, table_at + k, "compression table entry " + Num(k) + " is " + Hex(table[k]) +
                                         ", a character no compiler puts in the table (it "
                                         "counts 32 to 254, never 126)");

@@ -61,13 +61,9 @@ struct ParseResult {
 // The compiler's fallback for a cross reference whose label names no topic.
 using helpformat::kFallbackTopic;
 
-// The longest help file there can be: the last text record starts below
-// 2^24 (its 24-bit context entry) and holds at most 10,000 bytes of codes,
-// and its keyword record's body fits a length word. Readers stop reading
-// longer input and call it broken.
-inline constexpr std::size_t kMaxFileSize = (helpformat::kMaxTextPosition - 1) +
-                                            helpformat::kRecordHeadSize + helpformat::kMaxCodes / 2 +
-                                            helpformat::kRecordHeadSize + 65535;
+// The longest help file there can be; readers stop reading longer input
+// and call it broken.
+using helpformat::kMaxFileSize;
 
 // Checks every record except the topics' code streams; topics come back
 // with their positions, byte counts and keyword lists, and no text.
