@@ -58,11 +58,17 @@ struct Step {
 
 // For one line and the targets from `first` on: the fewest extra bytes with
 // which it takes c targets, for every c, and how.
+// A tidy plan writes every label it can, as an author would: a bare tilde
+// or a keyword left open makes the compiler report the fallback. A tight
+// one takes whatever form is shortest, for a line that is full.
+enum class Fit { kTidy, kTight };
+
 struct LinePlanner {
   const Labels& labels;
   std::string_view line;
   const std::vector<std::uint16_t>& targets;
   std::size_t first;
+  Fit fit;
   std::vector<std::size_t> marks;
   std::size_t most = 0;  // targets it may take
   // cost[j][phase] after the marks so far; steps[mark][j][phase].
@@ -102,12 +108,16 @@ struct LinePlanner {
           if (!open || j == most) continue;
           std::uint16_t target = targets[first + j];
           int line_end = CloseCost(labels, line, q, target, CloseForm::kLineEnd);
+          if (fit == Fit::kTidy && phase != kJustOpened && CloseCost(labels, line, q, target, CloseForm::kLabelled) < kNever) {
+            line_end = kNever;
+          }
           if (line_end < kNever) Relax(next, step, j + 1, kClosed, c + line_end, {from, kCloseLineEnd});
           // A tilde that ends its line opens an empty keyword, which the
           // compiler closes: the only way to one that is empty.
           if (phase == kJustOpened) continue;
           int labelled = CloseCost(labels, line, q, target, CloseForm::kLabelled);
           int bare = CloseCost(labels, line, q, target, CloseForm::kBare);
+          if (fit == Fit::kTidy && labelled < kNever) bare = kNever;
           if (labelled < kNever) Relax(next, step, j + 1, kClosed, c + labelled, {from, kCloseLabelled});
           if (bare < kNever) Relax(next, step, j + 1, kClosedBare, c + bare, {from, kCloseBare});
         }
@@ -166,7 +176,7 @@ std::size_t PlainLength(std::string_view line) {
 TopicPlan PlanGreedily(const Labels& labels, const Topic& topic) {
   TopicPlan plan;
   for (const std::string& line : topic.text.lines) {
-    LinePlanner planner{labels, line, topic.keywords, plan.placed, {}, 0, {}, {}};
+    LinePlanner planner{labels, line, topic.keywords, plan.placed, Fit::kTight, {}, 0, {}, {}};
     planner.Run();
     std::size_t c = planner.most;
     while (c > 0 && planner.Best(c) >= kNever) --c;
@@ -198,25 +208,34 @@ std::int32_t LabelOf(const Labels& labels, std::uint16_t target) {
 
 // Lines in order; reach[l] holds, for every count of targets placed before
 // line l that some plan of the earlier lines gives within the capacity, the
-// count before the line before (to walk back).
+// count before the line before (to walk back), and tight[l] whether that
+// line needed a tight plan.
 TopicPlan PlanTopic(const Labels& labels, const Topic& topic, std::size_t capacity) {
   const std::vector<std::string>& lines = topic.text.lines;
   std::size_t k = topic.keywords.size();
   if (k == 0) return TopicPlan{std::vector<std::vector<Pair>>(lines.size()), 0};
   constexpr std::size_t kUnreached = std::numeric_limits<std::size_t>::max();
   std::vector<std::vector<std::size_t>> reach(lines.size() + 1, std::vector<std::size_t>(k + 1, kUnreached));
+  std::vector<std::vector<bool>> tight(lines.size() + 1, std::vector<bool>(k + 1));
   reach[0][0] = 0;
   std::size_t work = 0;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     int room = static_cast<int>(capacity) - static_cast<int>(PlainLength(lines[l]));
     for (std::size_t m = 0; m <= k; ++m) {
       if (reach[l][m] == kUnreached) continue;
-      LinePlanner planner{labels, lines[l], topic.keywords, m, {}, 0, {}, {}};
-      planner.Run();
-      work += (planner.marks.size() + 1) * (planner.most + 1);
+      LinePlanner tidy{labels, lines[l], topic.keywords, m, Fit::kTidy, {}, 0, {}, {}};
+      tidy.Run();
+      LinePlanner full{labels, lines[l], topic.keywords, m, Fit::kTight, {}, 0, {}, {}};
+      if (!tidy.marks.empty()) full.Run();
+      work += 2 * (tidy.marks.size() + 1) * (tidy.most + 1);
       if (work > kPlanBudget) return PlanGreedily(labels, topic);
-      for (std::size_t c = 0; c <= planner.most; ++c) {
-        if (planner.Best(c) <= room && reach[l + 1][m + c] == kUnreached) reach[l + 1][m + c] = m;
+      for (std::size_t c = 0; c <= tidy.most; ++c) {
+        if (reach[l + 1][m + c] != kUnreached) continue;
+        bool fits_tidy = tidy.Best(c) <= room;
+        if (fits_tidy || (!full.marks.empty() && full.Best(c) <= room)) {
+          reach[l + 1][m + c] = m;
+          tight[l + 1][m + c] = !fits_tidy;
+        }
       }
     }
   }
@@ -226,7 +245,8 @@ TopicPlan PlanTopic(const Labels& labels, const Topic& topic, std::size_t capaci
   plan.placed = k;
   for (std::size_t l = lines.size(), m = k; l-- > 0;) {
     std::size_t before = reach[l + 1][m];
-    LinePlanner planner{labels, lines[l], topic.keywords, before, {}, 0, {}, {}};
+    Fit fit = tight[l + 1][m] ? Fit::kTight : Fit::kTidy;
+    LinePlanner planner{labels, lines[l], topic.keywords, before, fit, {}, 0, {}, {}};
     planner.Run();
     plan.lines[l] = planner.Pairs(m - before);
     m = before;

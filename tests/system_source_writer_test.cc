@@ -67,6 +67,18 @@ TEST(SourceWriter, ShowsTopicNumbersAsLabelsAndTildesAsGroups) {
             "%OUTFILE out.hlp\r\n%0\r\na~~b ~see~:1\r\n%1\r\n%INDEX\r\nk 1\r\nz 2\r\n%END\r\n");
 }
 
+// A source the compiler has nothing to say about is written back as one:
+// every cross reference keeps a label where the line has room for it, the
+// one to the fallback topic included.
+TEST(SourceWriter, CleanSourceIsWrittenBackClean) {
+  helpfile::HelpFile file = Compiled(Lines({"%1", "See ~two~:3 and ~one~:1.", "%5", "~x~:3", "%3", "Three ~a~:5",
+                                            "%INDEX", "k 3", "%DESCRIPTION Clean", "%END"}));
+  CompileResult again = CompileHelpSource({"s.txt", helpfile::WriteSource(file, "x.hlp").source}, BinarySink::kMemory);
+  std::vector<std::string> messages;
+  for (const ReportRecord& r : again.reports) messages.push_back(r.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Successfully opened output file", "Description found"}));
+}
+
 // What the source syntax cannot say is written as near as it goes and named.
 TEST(SourceWriter, NamesWhatCannotBeWrittenBackExactly) {
   const helpfile::HelpFile base = Compiled(Lines({"%1", "text", "%INDEX", "key 1", "%END"}));
