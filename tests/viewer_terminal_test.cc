@@ -1,11 +1,12 @@
 // Helpview as an author meets it: in a real terminal (tmux), on a help file
 // that Movrel compiled from a small source. Each test has its own tmux
-// server, so the tests can run side by side.
+// server on a socket of its own, so the tests can run side by side.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -60,11 +61,14 @@ std::string Quoted(const std::string& word) { return "'" + word + "'"; }
 class Terminal {
  public:
   Terminal() : dir_(testing_support::MakeTempDir()) {
-    socket_ = "helpview-test-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A socket of its own in the test's folder: tmux leaves the file behind.
+    socket_ = dir_ + "/tmux-socket";
     Compile(Source());
   }
-  ~Terminal() { Tmux({"kill-server"}); }
+  ~Terminal() {
+    Tmux({"kill-server"});
+    std::remove(socket_.c_str());
+  }
 
   const std::string& dir() const { return dir_; }
 
@@ -86,7 +90,7 @@ class Terminal {
   }
 
   std::string Tmux(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {TMUX_PATH, "-L", socket_};
+    std::vector<std::string> argv = {TMUX_PATH, "-S", socket_};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv).output;
   }
