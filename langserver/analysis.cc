@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/number.h"
 #include "langserver/documents.h"
 #include "langserver/outline_queries.h"
 #include "langserver/source_text.h"
@@ -16,20 +15,9 @@ namespace {
 constexpr off_t kMaxSourceFile = off_t{256} << 20;
 constexpr char kLineEndCheck[] = "lf";
 
-// The label the compiler looks up for a cross reference: its first five
-// digits, or 2 when it has none.
-std::int16_t LookedUpLabel(const authoring::CrossRef& ref) {
-  if (ref.label_text.empty()) return 2;
-  return ParseInt16(std::string_view(ref.label_text).substr(0, 5)).value;
-}
-
 }  // namespace
 
-Analysis Analyse(const Document& document) {
-  Analysis analysis;
-  analysis.revision = document.revision;
-  analysis.bytes = SourceBytes(document.text, document.starts);
-  analysis.outline = authoring::ReadOutline(analysis.bytes, PathOfUri(document.uri));
+void FinishAnalysis(Analysis& analysis) {
   // The editor hands over lines, not their ends: the line-end check reads
   // the saved file instead (LineEndFindings).
   authoring::CheckOptions options;
@@ -40,10 +28,15 @@ Analysis Analyse(const Document& document) {
     std::int32_t& first = analysis.first_topic[static_cast<std::size_t>(topic.label + 32768)];
     if (first < 0) first = topic.number;
   }
-  for (authoring::CrossRef& ref : analysis.outline.refs) {
-    if (analysis.FirstTopic(LookedUpLabel(ref)) < 0) ref.target = -1;
-  }
-  analysis.leads = LeadsByTopic(analysis.outline);
+  analysis.leads = LeadsByTopic(analysis);
+}
+
+Analysis Analyse(const Document& document) {
+  Analysis analysis;
+  analysis.revision = document.revision;
+  analysis.bytes = SourceBytes(document.text, document.starts, &analysis.byte_starts);
+  analysis.outline = authoring::ReadOutline(analysis.bytes, PathOfUri(document.uri));
+  FinishAnalysis(analysis);
   return analysis;
 }
 

@@ -24,9 +24,7 @@ struct Lead {
 struct Analysis {
   std::uint64_t revision = 0;  // of the document text it was made from
   std::string bytes;           // the text as the compiler reads it
-  // The outline, but for one thing: a cross reference whose label no topic
-  // has leads nowhere here (target -1), where the compiler falls back on
-  // topic number 2 for the help file.
+  std::vector<std::uint32_t> byte_starts;  // where each line starts in `bytes`
   authoring::Outline outline;
   std::vector<authoring::Finding> findings;
   std::vector<std::vector<Lead>> leads;  // per topic number: what leads there, in source order
@@ -37,6 +35,9 @@ struct Analysis {
 
 /// Analyses the document's current text.
 Analysis Analyse(const Document& document);
+
+/// What follows from the outline: the checks' findings and the lookups.
+void FinishAnalysis(Analysis& analysis);
 
 /// Line-end findings of the file behind `path`; empty when it cannot be read.
 std::vector<authoring::Finding> LineEndFindings(const std::string& path);

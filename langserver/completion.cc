@@ -1,5 +1,7 @@
 // Completion: labels with their topics' titles after "~text~:" and at the
 // label of an index line; the command words after a "%" that starts a line.
+// Labels are offered in the unsigned form, the one a cross reference can
+// hold (it takes digits only) and the one Tessik lists.
 #include <string>
 
 #include "langserver/feature_support.h"
@@ -35,25 +37,38 @@ bool AfterKeyword(std::string_view before, std::size_t& typed) {
   return closing_alone && delimiters % 2 == 0;
 }
 
-std::string UnsignedLabel(std::int16_t label) {
-  return std::to_string(static_cast<std::uint16_t>(label));
-}
+// A large source has thousands of labels; the list holds the first of
+// them in number order that begin with the digits typed, and says it is
+// incomplete, so that the editor asks again as more digits are typed.
+constexpr std::size_t kMostLabelItems = 200;
 
-// Every topic's label (the first topic of a label only: the others cannot
-// be reached), replacing the `typed` characters before the cursor.
-Json LabelItems(const FeatureContext& context, Position cursor, std::uint32_t typed_units) {
+// Every label that some topic has first (the topics after it with the same
+// label cannot be reached), written as a cross reference takes it, that
+// begins with `typed`; the `typed` characters before the cursor are
+// replaced.
+Json LabelItems(const FeatureContext& context, Position cursor, std::string_view typed) {
   Json items = Json::array();
+  std::uint32_t typed_units = static_cast<std::uint32_t>(typed.size());
   Range replaced{{cursor.line, cursor.character - typed_units}, cursor};
-  for (const authoring::Topic& topic : context.outline().topics) {
-    if (context.analysis.FirstTopic(topic.label) != topic.number) continue;
-    std::string label = UnsignedLabel(topic.label);
+  bool incomplete = false;
+  for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
+    int topic = context.analysis.FirstTopic(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
+    if (topic < 0) continue;
+    std::string label = std::to_string(value);
+    if (label.compare(0, typed.size(), typed) != 0) continue;
+    if (items.size() == kMostLabelItems) {
+      incomplete = true;
+      break;
+    }
+    std::string order = std::string(5 - label.size(), '0') + label;
     items.push_back(Json{{"label", label},
                          {"kind", kKindReference},
-                         {"detail", ShownTitle(topic)},
+                         {"detail", ShownTitle(context.outline().topics[static_cast<std::size_t>(topic)])},
+                         {"sortText", order},
                          {"filterText", label},
                          {"textEdit", {{"range", RangeJson(replaced)}, {"newText", label}}}});
   }
-  return items;
+  return Json{{"isIncomplete", incomplete}, {"items", std::move(items)}};
 }
 
 Json CommandItems(Position cursor, std::uint32_t typed_units) {
@@ -97,16 +112,13 @@ Answer Completion(ServerState& state, const Json* params) {
   }
   std::size_t typed = 0;
   if (AfterKeyword(before, typed)) {
-    return Answer{LabelItems(*context, at, static_cast<std::uint32_t>(typed)), 0, {}};
+    return Answer{LabelItems(*context, at, before.substr(before.size() - typed)), 0, {}};
   }
   Spot spot = SpotAt(context->outline(), place->line, place->column);
   if (spot.kind == SpotKind::kIndexLine) {
     std::size_t last_blank = before.rfind(' ');
     bool in_label = last_blank != std::string_view::npos && line.find(' ', before.size()) == std::string_view::npos;
-    if (in_label) {
-      std::uint32_t typed_units = static_cast<std::uint32_t>(before.size() - last_blank - 1);
-      return Answer{LabelItems(*context, at, typed_units), 0, {}};
-    }
+    if (in_label) return Answer{LabelItems(*context, at, before.substr(last_blank + 1)), 0, {}};
   }
   if (IsCommandWordStart(before)) {
     return Answer{CommandItems(at, static_cast<std::uint32_t>(before.size() - 1)), 0, {}};

@@ -28,23 +28,25 @@ struct DiagnosticContext {
 // on that line that fits it.
 struct RefReport {
   std::string_view message;
-  bool (*fits)(const authoring::CrossRef& ref);
+  bool (*fits)(const Analysis& analysis, const authoring::CrossRef& ref);
 };
 
 constexpr RefReport kRefReports[] = {
     {"Context label not found after keyword",
-     [](const authoring::CrossRef& ref) { return ref.label_text.empty() && !ref.closed_by_compiler; }},
-    {"Context for Keyword not found", [](const authoring::CrossRef& ref) { return ref.target < 0; }},
-    {"End of Keyword not found", [](const authoring::CrossRef& ref) { return ref.closed_by_compiler; }},
+     [](const Analysis&, const authoring::CrossRef& ref) { return ref.label_text.empty() && !ref.closed_by_compiler; }},
+    {"Context for Keyword not found",
+     [](const Analysis& analysis, const authoring::CrossRef& ref) { return LeadsTo(analysis, ref) < 0; }},
+    {"End of Keyword not found", [](const Analysis&, const authoring::CrossRef& ref) { return ref.closed_by_compiler; }},
 };
 constexpr std::size_t kRefReportKinds = std::size(kRefReports);
 
-const authoring::CrossRef* NthFitting(const authoring::Outline& outline, std::uint32_t line, const RefReport& kind,
+const authoring::CrossRef* NthFitting(const Analysis& analysis, std::uint32_t line, const RefReport& kind,
                                       std::size_t nth) {
+  const authoring::Outline& outline = analysis.outline;
   auto ref = std::lower_bound(outline.refs.begin(), outline.refs.end(), line,
                               [](const authoring::CrossRef& r, std::uint32_t l) { return r.line < l; });
   for (; ref != outline.refs.end() && ref->line == line; ++ref) {
-    if (kind.fits(*ref) && nth-- == 0) return &*ref;
+    if (kind.fits(analysis, *ref) && nth-- == 0) return &*ref;
   }
   return nullptr;
 }
@@ -79,7 +81,7 @@ Json ReportDiagnostics(const DiagnosticContext& context) {
     }
     const authoring::CrossRef* ref = nullptr;
     for (std::size_t kind = 0; kind < kRefReportKinds; ++kind) {
-      if (report.message == kRefReports[kind].message) ref = NthFitting(outline, line, kRefReports[kind], seen[kind]++);
+      if (report.message == kRefReports[kind].message) ref = NthFitting(context.analysis, line, kRefReports[kind], seen[kind]++);
     }
     Range range = ref ? RangeOfColumns(context.document, ref->line, ref->first_column, ref->last_column,
                                        context.encoding)

@@ -47,6 +47,20 @@ void UpdateStarts(Document& document, std::size_t begin, std::size_t removed, st
   starts.insert(starts.end(), moved.begin(), moved.end());
 }
 
+// A change inside one line that adds no line end leaves every other line
+// as it was.
+void NoteEditedLines(Document& document, const Range& range, std::string_view replacement) {
+  bool one_line = range.start.line == range.end.line && range.start.line < document.starts.size() &&
+                  replacement.find_first_of("\r\n") == std::string_view::npos;
+  if (!one_line) {
+    document.edited_line = kManyLinesEdited;
+  } else if (document.edited_line == kNoLineEdited) {
+    document.edited_line = range.start.line;
+  } else if (document.edited_line != range.start.line) {
+    document.edited_line = kManyLinesEdited;
+  }
+}
+
 }  // namespace
 
 void ApplyChange(Document& document, const std::optional<Range>& range, std::string_view replacement,
@@ -55,8 +69,10 @@ void ApplyChange(Document& document, const std::optional<Range>& range, std::str
   if (!range) {
     document.text = std::string(replacement);
     document.starts = LineStarts(document.text);
+    document.edited_line = kManyLinesEdited;
     return;
   }
+  NoteEditedLines(document, *range, replacement);
   std::size_t begin = OffsetOf(document.text, document.starts, range->start, encoding);
   std::size_t end = OffsetOf(document.text, document.starts, range->end, encoding);
   if (end < begin) std::swap(begin, end);

@@ -12,12 +12,21 @@
 
 namespace langserver {
 
+// What `Document::edited_line` holds besides a line number.
+inline constexpr std::uint32_t kNoLineEdited = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kManyLinesEdited = 0xFFFFFFFEu;
+
 struct Document {
   std::string uri;
   std::int64_t version = 0;
   std::string text;                   // UTF-8, as the editor has it
   std::vector<std::uint32_t> starts;  // LineStarts(text)
   std::uint64_t revision = 0;         // rises with every change of the text
+  // The edits since revision `edits_from`: the one line (from 0) that all
+  // of them changed without adding or removing a line, or one of the values
+  // above. The analysis uses it to read again only that line.
+  std::uint64_t edits_from = 0;
+  std::uint32_t edited_line = kManyLinesEdited;
 };
 
 /// A document opened with its whole text.

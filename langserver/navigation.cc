@@ -40,7 +40,7 @@ Answer Definition(ServerState& state, const Json* params) {
   if (!place) return Answer{};
   Spot spot = SpotAt(context->outline(), place->line, place->column);
   if (spot.kind != SpotKind::kCrossRef && spot.kind != SpotKind::kIndexLine) return Answer{};
-  int target = TargetOf(context->outline(), spot);
+  int target = TargetOf(context->analysis, spot);
   if (target < 0) return Answer{};
   return Answer{LabelLineLocation(*context, target), 0, {}};
 }
@@ -50,7 +50,7 @@ Answer References(ServerState& state, const Json* params) {
   if (!context) return Answer{Json::array(), 0, {}};
   std::optional<SourcePlace> place = PlaceOf(*context, params);
   if (!place) return Answer{Json::array(), 0, {}};
-  int target = TargetOf(context->outline(), SpotAt(context->outline(), place->line, place->column));
+  int target = TargetOf(context->analysis, SpotAt(context->outline(), place->line, place->column));
   Json locations = Json::array();
   if (target < 0) return Answer{locations, 0, {}};
   if (BoolMember(Member(params, "context"), "includeDeclaration").value_or(false)) {
@@ -68,7 +68,7 @@ Answer Hover(ServerState& state, const Json* params) {
   std::optional<SourcePlace> place = PlaceOf(*context, params);
   if (!place) return Answer{};
   Spot spot = SpotAt(context->outline(), place->line, place->column);
-  int target = TargetOf(context->outline(), spot);
+  int target = TargetOf(context->analysis, spot);
   switch (spot.kind) {
     case SpotKind::kCrossRef:
     case SpotKind::kIndexLine:

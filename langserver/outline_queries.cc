@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/number.h"
+
 namespace langserver {
 namespace {
 
@@ -44,10 +46,17 @@ Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t
   return Spot{};
 }
 
-int TargetOf(const authoring::Outline& outline, const Spot& spot) {
+int LeadsTo(const Analysis& analysis, const authoring::CrossRef& ref) {
+  // The compiler looks up the first five digits.
+  std::int16_t label = ref.label_text.empty() ? 2 : ParseInt16(std::string_view(ref.label_text).substr(0, 5)).value;
+  return analysis.FirstTopic(label) < 0 ? -1 : ref.target;
+}
+
+int TargetOf(const Analysis& analysis, const Spot& spot) {
+  const authoring::Outline& outline = analysis.outline;
   switch (spot.kind) {
     case SpotKind::kCrossRef:
-      return outline.refs[spot.item].target;
+      return LeadsTo(analysis, outline.refs[spot.item]);
     case SpotKind::kIndexLine:
       return outline.index[spot.item].target;
     case SpotKind::kLabelLine:
@@ -58,7 +67,8 @@ int TargetOf(const authoring::Outline& outline, const Spot& spot) {
   return -1;
 }
 
-std::vector<std::vector<Lead>> LeadsByTopic(const authoring::Outline& outline) {
+std::vector<std::vector<Lead>> LeadsByTopic(const Analysis& analysis) {
+  const authoring::Outline& outline = analysis.outline;
   std::vector<std::vector<Lead>> leads(outline.topics.size());
   auto add = [&](int target, Lead lead) {
     if (target >= 0 && static_cast<std::size_t>(target) < leads.size()) leads[target].push_back(lead);
@@ -70,7 +80,7 @@ std::vector<std::vector<Lead>> LeadsByTopic(const authoring::Outline& outline) {
     bool take_ref = x == outline.index.size() ||
                     (r < outline.refs.size() && outline.refs[r].line <= outline.index[x].line);
     if (take_ref) {
-      add(outline.refs[r].target, Lead{false, static_cast<std::uint32_t>(r)});
+      add(LeadsTo(analysis, outline.refs[r]), Lead{false, static_cast<std::uint32_t>(r)});
       ++r;
     } else {
       add(outline.index[x].target, Lead{true, static_cast<std::uint32_t>(x)});

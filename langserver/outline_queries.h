@@ -24,11 +24,17 @@ struct Spot {
 /// a label still counts as on it, where the editor's cursor then stands.
 Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t column);
 
+/// Where a cross reference leads: the first topic with its label (with
+/// label 2 when it has none), or -1 when no topic has it. The help file
+/// then leads to topic number 2 all the same, the compiler's fallback, but
+/// to the author that is a reference that leads nowhere.
+int LeadsTo(const Analysis& analysis, const authoring::CrossRef& ref);
+
 /// The topic that a spot leads to (the label line's own), or -1.
-int TargetOf(const authoring::Outline& outline, const Spot& spot);
+int TargetOf(const Analysis& analysis, const Spot& spot);
 
 /// Every cross reference and index line that leads to each topic.
-std::vector<std::vector<Lead>> LeadsByTopic(const authoring::Outline& outline);
+std::vector<std::vector<Lead>> LeadsByTopic(const Analysis& analysis);
 
 /// The line of a lead, and its columns (the whole ~text~:label, or the
 /// index line's label).

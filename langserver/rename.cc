@@ -44,7 +44,7 @@ RenameSpot RenameSpotAt(const FeatureContext& context, SourcePlace place) {
   }
   Lead lead{spot.kind == SpotKind::kIndexLine, spot.item};
   result.label = LabelExtentOf(outline, lead);
-  result.topic = TargetOf(outline, spot);
+  result.topic = TargetOf(context.analysis, spot);
   if (result.topic < 0) result.refusal = "This label leads to no topic, so there is nothing to rename";
   return result;
 }

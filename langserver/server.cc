@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "langserver/handlers.h"
+#include "langserver/incremental.h"
 #include "langserver/protocol.h"
 
 namespace langserver {
@@ -125,10 +126,15 @@ const Analysis* CurrentAnalysis(ServerState& state, std::string_view uri) {
   if (document == state.documents.end()) return nullptr;
   auto analysis = state.analyses.find(uri);
   if (analysis == state.analyses.end()) analysis = state.analyses.emplace(std::string(uri), Analysis{}).first;
-  if (analysis->second.revision != document->second.revision || analysis->second.revision == 0) {
-    analysis->second = Analyse(document->second);
+  Document& text = document->second;
+  Analysis& known = analysis->second;
+  if (known.revision != text.revision || known.revision == 0) {
+    bool one_line = known.revision != 0 && known.revision == text.edits_from && text.edited_line < kManyLinesEdited;
+    if (!one_line || !ReanalyseLine(known, text, text.edited_line + 1)) known = Analyse(text);
   }
-  return &analysis->second;
+  text.edits_from = text.revision;
+  text.edited_line = kNoLineEdited;
+  return &known;
 }
 
 }  // namespace langserver

@@ -12,8 +12,10 @@
 
 namespace langserver {
 
-/// The source bytes of the editor's `text`, whose lines start at `starts`.
-std::string SourceBytes(std::string_view text, const std::vector<std::uint32_t>& starts);
+/// The source bytes of the editor's `text`, whose lines start at `starts`;
+/// where each line starts in them goes to `byte_starts` when it is given.
+std::string SourceBytes(std::string_view text, const std::vector<std::uint32_t>& starts,
+                        std::vector<std::uint32_t>* byte_starts = nullptr);
 
 /// The source bytes of one line (no line end), appended to `out`.
 void AppendSourceLine(std::string& out, std::string_view line);

@@ -160,22 +160,29 @@ TEST_F(Session, WholeSession) {
   Change(2, Json::array({{{"range", RangeOf(15, 0, 0)}, {"text", "~more~:\r\n"}}}));
   Json completion = At("textDocument/completion", 15, 7);
   std::vector<std::string> items;
-  for (const Json& item : completion["result"]) {
+  for (const Json& item : completion["result"]["items"]) {
     items.push_back(item["label"].get<std::string>() + "=" + item["detail"].get<std::string>());
   }
   EXPECT_EQ(items, (std::vector<std::string>{"10=Contents", "20=Editing keys", "30=Files", "40=Lonely topic"}));
+  EXPECT_EQ(completion["result"]["isIncomplete"], false);
+  // A digit typed: the labels that begin with it, replacing it.
+  Change(3, Json::array({{{"range", RangeOf(15, 7, 7)}, {"text", "3"}}}));
+  Json narrowed = At("textDocument/completion", 15, 8)["result"]["items"];
+  ASSERT_EQ(narrowed.size(), 1u) << narrowed;
+  EXPECT_EQ(narrowed[0]["label"], "30");
+  EXPECT_EQ(narrowed[0]["textEdit"]["range"], RangeOf(15, 7, 8));
   std::vector<std::string> commands;
-  Change(3, Json::array({{{"range", RangeOf(15, 0, 7)}, {"text", "%IN"}}}));
+  Change(4, Json::array({{{"range", RangeOf(15, 0, 8)}, {"text", "%IN"}}}));
   Json command_completion = At("textDocument/completion", 15, 3);
   for (const Json& item : command_completion["result"]) {
     commands.push_back(item["label"]);
     EXPECT_EQ(item["textEdit"]["range"], RangeOf(15, 1, 3));
   }
   EXPECT_EQ(commands, (std::vector<std::string>{"OUTFILE", "DESCRIPTION", "INDEX", "END"}));
-  Change(4, Json::array({{{"range", {{"start", Pos(15, 0)}, {"end", Pos(16, 0)}}}, {"text", ""}}}));
+  Change(5, Json::array({{{"range", {{"start", Pos(15, 0)}, {"end", Pos(16, 0)}}}, {"text", ""}}}));
 
   // Mending the cross reference that led nowhere clears its report.
-  diagnostics = Change(5, Json::array({{{"range", RangeOf(12, 14, 16)}, {"text", "30"}}}));
+  diagnostics = Change(6, Json::array({{{"range", RangeOf(12, 14, 16)}, {"text", "30"}}}));
   EXPECT_EQ(MovrelLines(diagnostics),
             (std::vector<std::string>{"1:Description found", "8:Duplicate Context label found"}));
 

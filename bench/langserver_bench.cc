@@ -1,0 +1,149 @@
+// Helpls as an editor meets it: the real server over pipes, holding the
+// 20,000-topic source. A one-character change until its diagnostics
+// arrive, and the answers to definition, references, hover and completion,
+// each beside the time the compiler takes for the same source in memory.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/bench_support.h"
+#include "compiler/compile.h"
+#include "tests/langserver_client.h"
+
+namespace {
+
+using lsp_client::Json;
+
+constexpr std::size_t kTopics = 20000;
+
+// The editor's view of the source: its lines, and a place in it.
+struct Place {
+  int line = 0;
+  int character = 0;
+};
+
+struct Server {
+  lsp_client::Client client;
+  std::string uri = "file:///bench/source.hsrc";
+  Place ref_text;       // on the text of a cross reference in the middle of the source
+  Place ref_label;      // on its label's first digit: completion after "~text~:"
+  Place label_line;     // on a label line from the middle of the source on
+  Place change;         // where a blank is typed and taken back, above the cross reference
+  int version = 1;
+};
+
+// Finds, from the middle of the source on, a line with a cross reference.
+void FindPlaces(const std::string& bytes, Server& server) {
+  int line = 0;
+  std::size_t at = 0;
+  bool found_ref = false;
+  bool found_label = false;
+  while (at < bytes.size() && !(found_ref && found_label)) {
+    std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view text(bytes.data() + at, end - at);
+    bool middle = at > bytes.size() / 2;
+    std::size_t colon = text.find("~:");
+    if (middle && !found_ref && colon != std::string_view::npos && text.find('~') < colon) {
+      server.ref_text = Place{line, static_cast<int>(text.find('~') + 1)};
+      server.ref_label = Place{line, static_cast<int>(colon + 2)};
+      found_ref = true;
+    }
+    // A plain topic line above it takes the typing, so that the places
+    // asked about stay where they are.
+    if (middle && !found_ref && !text.empty() && text[0] != '%' && text[0] != '#') server.change = Place{line, 0};
+    if (middle && !found_label && text.size() > 1 && text[0] == '%' && text[1] >= '0' && text[1] <= '9') {
+      server.label_line = Place{line, 1};
+      found_label = true;
+    }
+    at = end + 2;
+    ++line;
+  }
+}
+
+// One server for all the benchmarks, opened on the source once.
+Server& OpenServer() {
+  static Server* server = [] {
+    auto* made = new Server;
+    const std::string& bytes = benchsupport::SourceBytes(kTopics);
+    FindPlaces(bytes, *made);
+    made->client.timeout = std::chrono::milliseconds(60000);
+    lsp_client::Start(made->client, Helpls_PATH);
+    lsp_client::Request(made->client, "initialize", {{"capabilities", Json::object()}});
+    lsp_client::SendNotification(made->client, "initialized", Json::object());
+    lsp_client::SendNotification(
+        made->client, "textDocument/didOpen",
+        {{"textDocument", {{"uri", made->uri}, {"languageId", "helpsrc"}, {"version", 1}, {"text", bytes}}}});
+    lsp_client::WaitForNotification(made->client, "textDocument/publishDiagnostics");
+    return made;
+  }();
+  return *server;
+}
+
+Json At(const Server& server, Place place) {
+  return Json{{"textDocument", {{"uri", server.uri}}},
+              {"position", {{"line", place.line}, {"character", place.character}}},
+              {"context", {{"includeDeclaration", true}}}};
+}
+
+void BM_CompileInMemory(benchmark::State& state) {
+  const std::string& bytes = benchsupport::SourceBytes(kTopics);
+  for (auto _ : state) {
+    CompileInput input;
+    input.name = "source.hsrc";
+    input.bytes = bytes;
+    CompileResult result = CompileHelpSource(input);
+    benchmark::DoNotOptimize(result.reports.size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_CompileInMemory)->Unit(benchmark::kMillisecond);
+
+// A blank typed at the start of a topic line, then taken back: each is a
+// change whose diagnostics are waited for.
+void BM_HelplsChangeToDiagnostics(benchmark::State& state) {
+  Server& server = OpenServer();
+  bool typed = false;
+  for (auto _ : state) {
+    Json range{{"start", {{"line", server.change.line}, {"character", 0}}},
+               {"end", {{"line", server.change.line}, {"character", typed ? 1 : 0}}}};
+    lsp_client::SendNotification(server.client, "textDocument/didChange",
+                                 {{"textDocument", {{"uri", server.uri}, {"version", ++server.version}}},
+                                  {"contentChanges", Json::array({{{"range", range}, {"text", typed ? "" : " "}}})}});
+    typed = !typed;
+    Json published = lsp_client::WaitForNotification(server.client, "textDocument/publishDiagnostics");
+    if (published.is_null()) state.SkipWithError("no diagnostics");
+  }
+}
+BENCHMARK(BM_HelplsChangeToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Ask(benchmark::State& state, const char* method, Place Server::*place) {
+  Server& server = OpenServer();
+  Json params = At(server, server.*place);
+  for (auto _ : state) {
+    Json answer = lsp_client::Request(server.client, method, params);
+    if (!answer.contains("result") || answer["result"].is_null()) state.SkipWithError("no answer");
+  }
+}
+
+void BM_HelplsDefinition(benchmark::State& state) {
+  Ask(state, "textDocument/definition", &Server::ref_text);
+}
+BENCHMARK(BM_HelplsDefinition)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HelplsReferences(benchmark::State& state) {
+  Ask(state, "textDocument/references", &Server::label_line);
+}
+BENCHMARK(BM_HelplsReferences)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HelplsHover(benchmark::State& state) {
+  Ask(state, "textDocument/hover", &Server::ref_text);
+}
+BENCHMARK(BM_HelplsHover)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HelplsCompletion(benchmark::State& state) {
+  Ask(state, "textDocument/completion", &Server::ref_label);
+}
+BENCHMARK(BM_HelplsCompletion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
