@@ -25,6 +25,11 @@ for program in "$@"; do
     fail "man -l does not show $page: $(cat man.err)"
 done
 
+# The language server answers from the installed tree.
+if [ -x "$prefix/bin/Helpls" ]; then
+  "$prefix/bin/Helpls" --version | grep -q '^Helpls [0-9]' || fail "the installed Helpls does not answer"
+fi
+
 # The compiler answers from the installed tree.
 if [ -x "$prefix/bin/Movrel" ]; then
   "$prefix/bin/Movrel" | tr -d '\r' | grep -qx '0        Input file was not specified ""\.' ||
@@ -35,6 +40,7 @@ data=$prefix/share/helptools
 for file in vim/compiler/movrel.vim vim/syntax/helpsrc.vim vim/ftdetect/helpsrc.vim \
             vim/ftplugin/helpsrc.vim emacs/movrel.el vscode/tasks.json \
             vscode/movrel-problem-matcher/package.json \
+            nvim/lua/helpls.lua emacs/helpls.el vscode/movrel-problem-matcher/extension.js \
             examples/project/Makefile examples/project/topics/10-contents.hsrc; do
   [ -f "$data/$file" ] || fail "share/helptools/$file is not installed"
 done
