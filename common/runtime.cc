@@ -124,8 +124,15 @@ std::uint16_t TakeIoError() {
 
 
 void RuntimeErrorStop(std::uint16_t code, std::source_location place) {
-  FlushBinaryFilesAtExit();
-  FlushStandardOutputAtExit();
+  // Passing on what is buffered can itself run out of memory (standard
+  // output not made yet) and come back here: the second stop only writes
+  // its line.
+  static bool stopping = false;
+  if (!stopping) {
+    stopping = true;
+    FlushBinaryFilesAtExit();
+    FlushStandardOutputAtExit();
+  }
   char line[] = "Runtime error 000 at 0000:0000.\r\n";
   unsigned shown = code % 1000;
   line[14] = static_cast<char>('0' + shown / 100);
@@ -144,10 +151,12 @@ void EndProgram(int code) {
 }
 
 void StartProgram() {
+  // First, so that even the standard channels' buffers, taken next, stop
+  // with 203 when there is no memory for them.
+  std::set_new_handler(OnMemoryExhausted);
   HoldClosedStandardChannels();
   StandardInput();
   StandardOutput();
-  std::set_new_handler(OnMemoryExhausted);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnInterrupt;

@@ -3,16 +3,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
-#include <string>
 
 namespace {
 
-// Built at start, so that saying it needs no memory when none is left.
-std::string out_of_memory_line;
+// Made at start in place, taking no memory, so that saying it needs none
+// when none is left, even at the start itself.
+char out_of_memory_line[96];
+std::size_t out_of_memory_length = 0;
 
 void OnToolMemoryExhausted() {
-  ssize_t written = write(STDERR_FILENO, out_of_memory_line.data(), out_of_memory_line.size());
+  ssize_t written = write(STDERR_FILENO, out_of_memory_line, out_of_memory_length);
   (void)written;
   _exit(kToolOutOfMemoryExit);
 }
@@ -20,7 +23,11 @@ void OnToolMemoryExhausted() {
 }  // namespace
 
 void StartTool(std::string_view program) {
-  out_of_memory_line = std::string(program) + ": out of memory\n";
+  constexpr std::string_view kSaying = ": out of memory\n";
+  std::size_t name = std::min(program.size(), sizeof out_of_memory_line - kSaying.size());
+  std::memcpy(out_of_memory_line, program.data(), name);
+  std::memcpy(out_of_memory_line + name, kSaying.data(), kSaying.size());
+  out_of_memory_length = name + kSaying.size();
   std::set_new_handler(OnToolMemoryExhausted);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);

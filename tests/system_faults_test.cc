@@ -373,6 +373,54 @@ TEST(Faults, MovrelOutOfMemoryStopsWith203) {
   EXPECT_EQ(RunProgramWith({Movrel_PATH, "big.txt"}, options).exit_code, 0);
 }
 
+// Every address-space limit from the least that the program loads in to
+// 3 MB above it, in steps of 16 KB: memory runs out at every point of the
+// start, the standard channels' buffers included, and each run ends with
+// the program's own stop (203 and its line for the three the IDE runs,
+// exit 2 for Helpdump) or finishes, never with an abort.
+TEST(Faults, EveryMemoryLimitEndsWithTheProgramsOwnStop) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space";
+  Dir dir;
+  WriteFile(dir / "source.txt", kQuietSource);
+  ASSERT_EQ(RunIn(Movrel_PATH, dir, "source.txt").exit_code, 0);
+  struct Program {
+    std::vector<std::string> argv;
+    int stop;  // the exit code of an exhausted heap
+  };
+  std::vector<Program> programs = {{{Movrel_PATH, "source.txt"}, 203},
+                                   {{Tessik_PATH, "source.txt"}, 203}};
+#ifdef Pellix_PATH
+  programs.push_back({{Pellix_PATH}, 203});
+#endif
+#ifdef Helpdump_PATH
+  programs.push_back({{Helpdump_PATH, "out.hlp"}, 2});
+#endif
+  constexpr int kNotLoaded = 127;  // the loader's own exit when it cannot map a library
+  for (const Program& program : programs) {
+    RunOptions options;
+    options.directory = dir.path;
+    options.input = "12       Message \"line\".\r\n";
+    unsigned long long least = 1ull << 20;
+    for (; least < (64ull << 20); least += 64ull << 10) {
+      options.address_space_limit = least;
+      if (RunProgramWith(program.argv, options).exit_code != kNotLoaded) break;
+    }
+    int stops = 0;
+    for (unsigned long long limit = least - (64ull << 10); limit < least + (3ull << 20); limit += 16ull << 10) {
+      options.address_space_limit = limit;
+      ProgramResult run = RunProgramWith(program.argv, options);
+      EXPECT_EQ(run.signal, 0) << program.argv[0] << " at " << limit;
+      if (run.exit_code == kNotLoaded || run.exit_code == 0) continue;
+      EXPECT_EQ(run.exit_code, program.stop) << program.argv[0] << " at " << limit;
+      if (program.stop == 203) {
+        EXPECT_EQ(RuntimeStopCode(run.output), 203) << program.argv[0] << " at " << limit;
+      }
+      ++stops;
+    }
+    EXPECT_GT(stops, 0) << program.argv[0] << ": no limit made it run out";
+  }
+}
+
 TEST(Faults, TessikOutOfMemoryStopsWith203) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit that "
