@@ -48,7 +48,9 @@ std::size_t CountLoneLineFeeds(std::string_view data) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + i));
     auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
     auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
-    count += static_cast<std::size_t>(std::popcount(lfs & ~((crs << 1) | cr_before)));
+    // Lone LFs are rare: the count (a call where the processor has no
+    // instruction for it) only where there is one.
+    if (unsigned lone = lfs & ~((crs << 1) | cr_before)) count += static_cast<std::size_t>(std::popcount(lone));
     cr_before = crs >> 15;
   }
 #endif
@@ -137,8 +139,9 @@ void CheckWidth(Checker& c) {
   const std::vector<CrossRef>& refs = c.outline.refs;
   for (const Topic& topic : c.outline.topics) {
     for (std::uint32_t line = topic.first_line; line <= topic.last_line; ++line) {
+      // Nothing hidden makes a line wider.
+      if (std::min<std::size_t>(SourceLineLength(c.outline, line), kLineCapacity) <= c.options.width) continue;
       std::string_view text = c.Line(line);
-      if (text.size() <= c.options.width) continue;  // nothing hidden makes a line wider
       while (next_ref < refs.size() && refs[next_ref].line < line) ++next_ref;
       std::size_t end = next_ref;
       while (end < refs.size() && refs[end].line == line) ++end;
@@ -151,7 +154,7 @@ void CheckCutLines(Checker& c) {
   std::string message = "Warning: Line is longer than " + std::to_string(kLineCapacity) +
                         " bytes, the compiler drops the rest";
   auto check = [&](std::uint32_t line) {
-    std::size_t length = SourceLine(c.outline, line).size();
+    std::size_t length = SourceLineLength(c.outline, line);
     if (length > kLineCapacity) c.Add(line, kLineCapacity + 1, static_cast<std::uint32_t>(length), "cut", message);
   };
   for (const Topic& topic : c.outline.topics) {

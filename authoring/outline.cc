@@ -36,6 +36,7 @@ std::uint32_t LastLineBefore(const Outline& outline, std::uint32_t first) {
 }
 
 void TakeTopics(const CompilerRun& run, const SourceNotes& notes, Outline& outline) {
+  outline.topics.reserve(notes.label_lines.size());
   for (std::size_t t = 0; t < notes.label_lines.size(); ++t) {
     Topic topic;
     topic.label = run.labels[t];
@@ -50,6 +51,7 @@ void TakeTopics(const CompilerRun& run, const SourceNotes& notes, Outline& outli
 }
 
 void TakeRefs(const SourceNotes& notes, Outline& outline) {
+  outline.refs.reserve(notes.keywords.size());
   for (const KeywordNote& note : notes.keywords) {
     CrossRef ref;
     ref.line = note.line;
@@ -69,6 +71,7 @@ void TakeRefs(const SourceNotes& notes, Outline& outline) {
 }
 
 void TakeIndex(const CompilerRun& run, const SourceNotes& notes, Outline& outline) {
+  outline.index.reserve(notes.index_lines.size());
   for (const IndexLineNote& note : notes.index_lines) {
     IndexLine line;
     line.line = note.line;
@@ -99,6 +102,13 @@ std::string_view SourceLine(const Outline& outline, std::uint32_t line) {
     end = std::min(data.find('\r', start), data.size());
   }
   return data.substr(start, end - start);
+}
+
+std::size_t SourceLineLength(const Outline& outline, std::uint32_t line) {
+  if (line == 0 || line >= outline.line_starts.size()) return SourceLine(outline, line).size();
+  std::size_t start = outline.line_starts[line - 1], end = outline.line_starts[line] - 1;
+  if (outline.source[end] == '\n' && end > start && outline.source[end - 1] == '\r') --end;
+  return end - start;
 }
 
 std::string_view CompiledLine(const Outline& outline, std::uint32_t line) {

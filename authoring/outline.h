@@ -76,6 +76,8 @@ struct Outline {
 std::string_view SourceLine(const Outline& outline, std::uint32_t line);
 /// The same line as the compiler holds it: its first 160 bytes.
 std::string_view CompiledLine(const Outline& outline, std::uint32_t line);
+/// The length of SourceLine(outline, line), found without the line.
+std::size_t SourceLineLength(const Outline& outline, std::uint32_t line);
 /// The number of lines the compiler read.
 inline std::uint32_t LineCount(const Outline& outline) {
   return static_cast<std::uint32_t>(outline.line_starts.size());
