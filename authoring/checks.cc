@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "authoring/topic_comments.h"
 #include "common/text.h"
 #include "compiler/compiler.h"
 
@@ -23,6 +24,7 @@ struct Checker {
   std::string_view bytes;
   const Outline& outline;
   const CheckOptions& options;
+  std::vector<TopicComment> comments;
   std::vector<Finding> found;
 
   bool On(std::string_view check) const { return !options.disabled.contains(std::string(check)); }
@@ -177,6 +179,32 @@ void CheckSelfLinks(Checker& c) {
                    [](const CrossRef& ref) { return ref.target == ref.topic; });
 }
 
+void CheckComments(Checker& c) {
+  for (const TopicComment& comment : c.comments) {
+    if (comment.inside_topic) {
+      c.AddLine(comment.line, "comment", "Warning: Helplint comment inside a topic, shown as its text");
+    } else if (!comment.understood) {
+      c.AddLine(comment.line, "comment", "Warning: Helplint comment names no check or no topic's label");
+    }
+  }
+}
+
+// Findings within a topic whose checks a comment turned off for it.
+void DropDisabled(const Outline& outline, const std::vector<TopicComment>& comments, std::vector<Finding>& found) {
+  std::vector<std::set<std::string>> off(outline.topics.size());
+  bool any = false;
+  for (const TopicComment& comment : comments) {
+    if (comment.inside_topic || !comment.understood) continue;
+    for (std::uint16_t topic : comment.topics) off[topic].insert(comment.checks.begin(), comment.checks.end());
+    any = true;
+  }
+  if (!any) return;
+  std::erase_if(found, [&](const Finding& f) {
+    int topic = TopicAtLine(outline, f.line);
+    return topic >= 0 && off[static_cast<std::size_t>(topic)].contains(f.check);
+  });
+}
+
 struct Check {
   CheckInfo info;
   void (*run)(Checker&);
@@ -192,6 +220,8 @@ const std::vector<Check>& Checks() {
       {{"cut", "a topic or index line longer than the compiler keeps"}, CheckCutLines},
       {{"twice", "the same keyword listed twice for the same topic"}, CheckTwice},
       {{"self-link", "a cross reference that leads to the topic it stands in"}, CheckSelfLinks},
+      {{"comment", "a \"# Helplint: disable\" comment inside a topic, or one that names no check or topic"},
+       CheckComments},
   };
   return checks;
 }
@@ -215,12 +245,13 @@ bool IsCheck(std::string_view name) {
 }
 
 std::vector<Finding> RunChecks(std::string_view source_bytes, const Outline& outline, const CheckOptions& options) {
-  Checker c{source_bytes, outline, options, {}};
+  Checker c{source_bytes, outline, options, ReadTopicComments(outline), {}};
   for (const Check& check : Checks()) {
     if (!c.On(check.info.name)) continue;
     if (outline.fatal && std::string_view(check.info.name) != "lf") continue;
     check.run(c);
   }
+  DropDisabled(outline, c.comments, c.found);
   std::stable_sort(c.found.begin(), c.found.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return c.found;

@@ -35,8 +35,10 @@ struct Finding {
 };
 
 /// The findings for a source and its outline, in line order (the order of
-/// the checks above within a line). After a fatal report only the line-end
-/// check runs, as it explains most fatal reports.
+/// the checks above within a line), less those within a topic for which a
+/// comment turned that check off (authoring/topic_comments.h). After a
+/// fatal report only the line-end check runs, as it explains most fatal
+/// reports.
 std::vector<Finding> RunChecks(std::string_view source_bytes, const Outline& outline,
                                const CheckOptions& options);
 

@@ -99,4 +99,31 @@ TEST(AuthoringChecks, OptionsTurnChecksOffAndSetTheWidth) {
   EXPECT_FALSE(authoring::IsCheck("selflink"));
 }
 
+
+// A comment outside every topic turns checks off for the topics it names;
+// inside a topic it is help text, and one that names nothing known is no
+// comment the author meant: both are findings of their own.
+TEST(AuthoringChecks, CommentsTurnChecksOffForTopics) {
+  const std::string source = Source({
+      "%OUTFILE c.hlp",                                      // 1
+      "# Helplint: disable no-title,wide for 2",             // 2
+      "# Helplint: disable wide for 99",                     // 3: no such label
+      "# Helplint: disable nosuch for 2",                    // 4: no such check
+      "%1",                                                  // 5
+      "Contents ~two~:2 ~three~:3",                          // 6
+      "%2",                                                  // 7: no-title, off
+      "",                                                    // 8
+      std::string(80, 'w'),                                  // 9: wide, off
+      "%3",                                                  // 10: no-title
+      "",                                                    // 11
+      "# Helplint: disable no-title for 3",                  // 12: inside topic 3
+      std::string(80, 'v'),                                  // 13: wide
+      "%INDEX",                                              // 14
+      "# Helplint: disable wide for 3",                      // 15
+      "%END",                                                // 16
+  });
+  EXPECT_EQ(Found(source), (std::vector<std::pair<std::uint32_t, std::string>>{
+                               {3, "comment"}, {4, "comment"}, {10, "no-title"}, {12, "comment"}}));
+}
+
 }  // namespace

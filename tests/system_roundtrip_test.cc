@@ -286,7 +286,7 @@ TEST(RoundTrip, HelplintReportsWhatMovrelReports) {
   testing_support::RunOptions options;
   options.directory = dir;
   std::string all_checks;
-  for (const char* name : {"lf", "unreached", "topic0", "no-title", "wide", "cut", "twice", "self-link"}) {
+  for (const char* name : {"lf", "unreached", "topic0", "no-title", "wide", "cut", "twice", "self-link", "comment"}) {
     all_checks += std::string(all_checks.empty() ? "" : ",") + name;
   }
   int failures = 0;
