@@ -3,7 +3,9 @@
 // gives it.
 #include <string>
 
+#include "common/keyword_order.h"
 #include "common/text.h"
+#include "indexgen/index_generator.h"
 #include "langserver/feature_support.h"
 #include "langserver/source_text.h"
 
@@ -11,24 +13,20 @@ namespace langserver {
 namespace {
 
 constexpr std::string_view kNeverReached = "unreached";  // the check's name
-constexpr std::size_t kEntryWidth = 39;
-
-// Tessik's entry: the title up to its first two blanks in a row (one blank
-// kept), cut and filled to 39 columns.
-std::string ListingEntry(std::string_view title) {
-  std::size_t blanks = title.find("  ");
-  std::string entry(title.substr(0, blanks == std::string_view::npos ? title.size() : blanks + 1));
-  entry.resize(kEntryWidth, ' ');
-  return entry;
+// Tessik's entry for a title: as its listing holds it, 39 columns.
+std::string ListingEntry(const authoring::Topic& topic) {
+  TitleListing listing;
+  AddTitle(listing, topic.title, static_cast<std::uint16_t>(topic.label));
+  return std::string(TitleView(listing.titles.front()));
 }
 
+// Tessik's listing line: the entry, three blanks, the label unsigned.
 std::string ListingLine(const authoring::Topic& topic) {
-  return ListingEntry(topic.title) + "   " + std::to_string(static_cast<std::uint16_t>(topic.label));
+  return ListingEntry(topic) + "   " + std::to_string(static_cast<std::uint16_t>(topic.label));
 }
 
-// Tessik's order: the entries compared after Upper, byte by byte.
 bool SortsBefore(std::string_view a, std::string_view b) {
-  return CompareText(Upper(a).View(), Upper(b).View()) < 0;
+  return CompareKeywords(a, b) < 0;
 }
 
 std::string LineEnd(const Document& document) {
@@ -56,7 +54,7 @@ std::optional<std::uint32_t> InsertionLine(const FeatureContext& context, std::s
     if (left_section) break;
     std::string existing;
     AppendSourceLine(existing, EditorLine(context, line.line));
-    existing.resize(kEntryWidth, ' ');
+    existing.resize(kEntryWidth, ' ');  // the entry part of a listing line
     if (SortsBefore(entry, existing)) return line.line;
     after = line.line;
   }
@@ -85,7 +83,7 @@ std::uint32_t EndLine(const FeatureContext& context) {
 
 Json IndexLineAction(const FeatureContext& context, const authoring::Topic& topic, const Json& diagnostics) {
   std::string line = ListingLine(topic);
-  std::optional<std::uint32_t> place = InsertionLine(context, ListingEntry(topic.title));
+  std::optional<std::uint32_t> place = InsertionLine(context, ListingEntry(topic));
   Json edit = place ? InsertEdit(context, *place, EditorText(line))
                     : InsertEdit(context, EndLine(context), "%INDEX" + LineEnd(context.document) + EditorText(line));
   return Json{{"title", "Add an index line for topic " + std::to_string(topic.number) + " (" +
