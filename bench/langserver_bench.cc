@@ -117,6 +117,36 @@ void BM_HelplsChangeToDiagnostics(benchmark::State& state) {
 }
 BENCHMARK(BM_HelplsChangeToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A line broken in two at its start (Enter typed) and joined again: each
+// adds or removes a line, so that every line after it moves.
+void BM_HelplsNewLineToDiagnostics(benchmark::State& state) {
+  Server& server = OpenServer();
+  bool broken = false;
+  for (auto _ : state) {
+    int line = server.change.line;
+    Json range = broken ? Json{{"start", {{"line", line - 1}, {"character", 0}}}, {"end", {{"line", line}, {"character", 0}}}}
+                        : Json{{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line}, {"character", 0}}}};
+    if (!broken) ++server.change.line, ++server.ref_text.line, ++server.ref_label.line;
+    else --server.change.line, --server.ref_text.line, --server.ref_label.line;
+    lsp_client::SendNotification(server.client, "textDocument/didChange",
+                                 {{"textDocument", {{"uri", server.uri}, {"version", ++server.version}}},
+                                  {"contentChanges", Json::array({{{"range", range}, {"text", broken ? "" : "\n"}}})}});
+    broken = !broken;
+    Json published = lsp_client::WaitForNotification(server.client, "textDocument/publishDiagnostics");
+    if (published.is_null()) state.SkipWithError("no diagnostics");
+  }
+  if (broken) {
+    int line = server.change.line;
+    Json range{{"start", {{"line", line - 1}, {"character", 0}}}, {"end", {{"line", line}, {"character", 0}}}};
+    lsp_client::SendNotification(server.client, "textDocument/didChange",
+                                 {{"textDocument", {{"uri", server.uri}, {"version", ++server.version}}},
+                                  {"contentChanges", Json::array({{{"range", range}, {"text", ""}}})}});
+    --server.change.line, --server.ref_text.line, --server.ref_label.line;
+    lsp_client::WaitForNotification(server.client, "textDocument/publishDiagnostics");
+  }
+}
+BENCHMARK(BM_HelplsNewLineToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void Ask(benchmark::State& state, const char* method, Place Server::*place) {
   Server& server = OpenServer();
   Json params = At(server, server.*place);

@@ -40,7 +40,7 @@ bool AfterKeyword(std::string_view before, std::size_t& typed) {
 // A large source has thousands of labels; the list holds the first of
 // them in number order that begin with the digits typed, and says it is
 // incomplete, so that the editor asks again as more digits are typed.
-constexpr std::size_t kMostLabelItems = 200;
+constexpr std::size_t kMostLabelItems = 100;
 
 // Every label that some topic has first (the topics after it with the same
 // label cannot be reached), written as a cross reference takes it, that

@@ -47,18 +47,19 @@ void UpdateStarts(Document& document, std::size_t begin, std::size_t removed, st
   starts.insert(starts.end(), moved.begin(), moved.end());
 }
 
-// A change inside one line that adds no line end leaves every other line
-// as it was.
-void NoteEditedLines(Document& document, const Range& range, std::string_view replacement) {
-  bool one_line = range.start.line == range.end.line && range.start.line < document.starts.size() &&
-                  replacement.find_first_of("\r\n") == std::string_view::npos;
-  if (!one_line) {
-    document.edited_line = kManyLinesEdited;
-  } else if (document.edited_line == kNoLineEdited) {
-    document.edited_line = range.start.line;
-  } else if (document.edited_line != range.start.line) {
-    document.edited_line = kManyLinesEdited;
+// Lines [start, end] (before the change) became lines [start, end + moved];
+// the region of earlier edits grows to hold them, and moves with them.
+void NoteEditedLines(EditedLines& edited, std::uint32_t start, std::uint32_t end, std::int64_t moved) {
+  std::int64_t new_end = std::max<std::int64_t>(start, end + moved);
+  if (edited.kind == EditedLines::Kind::kWhole) return;
+  if (edited.kind == EditedLines::Kind::kNone) {
+    edited = EditedLines{EditedLines::Kind::kSome, start, static_cast<std::uint32_t>(new_end), moved};
+    return;
   }
+  auto after = [&](std::int64_t line) { return line > end ? line + moved : line >= start ? new_end : line; };
+  edited.last = static_cast<std::uint32_t>(std::max<std::int64_t>(after(edited.last), new_end));
+  edited.first = std::min(edited.first, start);
+  edited.delta += moved;
 }
 
 }  // namespace
@@ -69,15 +70,21 @@ void ApplyChange(Document& document, const std::optional<Range>& range, std::str
   if (!range) {
     document.text = std::string(replacement);
     document.starts = LineStarts(document.text);
-    document.edited_line = kManyLinesEdited;
+    document.edited.kind = EditedLines::Kind::kWhole;
     return;
   }
-  NoteEditedLines(document, *range, replacement);
+  std::size_t lines_before = document.starts.size();
   std::size_t begin = OffsetOf(document.text, document.starts, range->start, encoding);
   std::size_t end = OffsetOf(document.text, document.starts, range->end, encoding);
   if (end < begin) std::swap(begin, end);
   document.text.replace(begin, end - begin, replacement);
   UpdateStarts(document, begin, end - begin, replacement.size());
+  // A position past the last line stands at the end of the text.
+  auto last = static_cast<std::uint32_t>(lines_before - 1);
+  std::uint32_t first_line = std::min({range->start.line, range->end.line, last});
+  std::uint32_t last_line = std::min(std::max(range->start.line, range->end.line), last);
+  NoteEditedLines(document.edited, first_line, last_line,
+                  static_cast<std::int64_t>(document.starts.size()) - static_cast<std::int64_t>(lines_before));
 }
 
 std::string PathOfUri(std::string_view uri) {

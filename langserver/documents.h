@@ -12,9 +12,13 @@
 
 namespace langserver {
 
-// What `Document::edited_line` holds besides a line number.
-inline constexpr std::uint32_t kNoLineEdited = 0xFFFFFFFFu;
-inline constexpr std::uint32_t kManyLinesEdited = 0xFFFFFFFEu;
+// The lines that edits changed since some revision: every line outside
+// them is as it was, the ones after them moved by `delta` lines.
+struct EditedLines {
+  enum class Kind { kNone, kSome, kWhole } kind = Kind::kWhole;
+  std::uint32_t first = 0, last = 0;  // from 0, in the current text
+  std::int64_t delta = 0;             // lines now less lines then
+};
 
 struct Document {
   std::string uri;
@@ -22,11 +26,10 @@ struct Document {
   std::string text;                   // UTF-8, as the editor has it
   std::vector<std::uint32_t> starts;  // LineStarts(text)
   std::uint64_t revision = 0;         // rises with every change of the text
-  // The edits since revision `edits_from`: the one line (from 0) that all
-  // of them changed without adding or removing a line, or one of the values
-  // above. The analysis uses it to read again only that line.
+  // The edits since revision `edits_from`, so that the analysis can read
+  // again only the lines they changed.
   std::uint64_t edits_from = 0;
-  std::uint32_t edited_line = kManyLinesEdited;
+  EditedLines edited;
 };
 
 /// A document opened with its whole text.

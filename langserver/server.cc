@@ -129,11 +129,12 @@ const Analysis* CurrentAnalysis(ServerState& state, std::string_view uri) {
   Document& text = document->second;
   Analysis& known = analysis->second;
   if (known.revision != text.revision || known.revision == 0) {
-    bool one_line = known.revision != 0 && known.revision == text.edits_from && text.edited_line < kManyLinesEdited;
-    if (!one_line || !ReanalyseLine(known, text, text.edited_line + 1)) known = Analyse(text);
+    const EditedLines& edited = text.edited;
+    bool some_lines = known.revision != 0 && known.revision == text.edits_from && edited.kind == EditedLines::Kind::kSome;
+    if (!some_lines || !ReanalyseLines(known, text, edited.first + 1, edited.last + 1, edited.delta)) known = Analyse(text);
   }
   text.edits_from = text.revision;
-  text.edited_line = kNoLineEdited;
+  text.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
   return &known;
 }
 

@@ -10,6 +10,7 @@
 #include "langserver/analysis.h"
 #include "langserver/documents.h"
 #include "langserver/incremental.h"
+#include "langserver/positions.h"
 
 namespace {
 
@@ -68,46 +69,81 @@ const char kSource[] =
     "%END\n";
 
 const char* const kPieces[] = {"~", "~", ":", "1", "2", "3", "9", "x", " ", "~~", "~A~:3", "%", "#", "\xC3\xA9", "\x1A",
-                               "$"};
+                               "$", "\n", "\n", "\r\n", "a\nb~", "~:2\n%"};
 
-TEST(IncrementalAnalysis, OneLineEditsReadAsTheWholeText) {
+// Edits within a line and across lines, adding and removing lines: each
+// analysed again from its edited lines where that is allowed, and as a whole.
+TEST(IncrementalAnalysis, EditsReadAsTheWholeText) {
   std::mt19937 random(5);
-  Document document = MakeDocument("file:///edits.hsrc", 1, kSource);
-  document.revision = 1;
-  Analysis analysis = Analyse(document);
+  Document document;
+  Analysis analysis;
   int fast = 0;
-  for (int step = 0; step < 400; ++step) {
+  int lines_moved = 0;
+  for (int step = 0; step < 600; ++step) {
     // A fresh start now and then, before the edits wear the source away.
     if (step % 25 == 0) {
       document = MakeDocument("file:///edits.hsrc", 1, kSource);
       document.revision = static_cast<std::uint64_t>(step) * 1000 + 1;
       analysis = Analyse(document);
     }
-    std::uint32_t line = 2 + static_cast<std::uint32_t>(random() % (document.starts.size() - 3));
+    document.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
+    std::uint32_t lines = static_cast<std::uint32_t>(document.starts.size());
+    std::uint32_t line = 2 + static_cast<std::uint32_t>(random() % (lines - 3));
+    std::uint32_t end_line = std::min(lines - 1, line + (random() % 4 == 0 ? static_cast<std::uint32_t>(random() % 3) : 0));
     std::string_view text = LineText(document.text, document.starts, line);
-    std::uint32_t length = static_cast<std::uint32_t>(text.size());
-    std::uint32_t start = length ? static_cast<std::uint32_t>(random() % (length + 1)) : 0;
-    std::uint32_t end = std::min(length, start + static_cast<std::uint32_t>(random() % 3));
+    std::string_view end_text = LineText(document.text, document.starts, end_line);
+    std::uint32_t start = static_cast<std::uint32_t>(random() % (text.size() + 1));
+    std::uint32_t end = end_line == line ? std::min<std::uint32_t>(static_cast<std::uint32_t>(text.size()), start + random() % 3)
+                                         : static_cast<std::uint32_t>(random() % (end_text.size() + 1));
     std::string insert = random() % 3 ? kPieces[random() % std::size(kPieces)] : "";
-    if (insert.find('\xC3') == std::string::npos && (start > 0 && static_cast<unsigned char>(text[start - 1]) >= 0x80)) {
-      continue;  // no edits inside a character
-    }
-    ApplyChange(document, Range{{line, start}, {line, end}}, insert, PositionEncoding::kUtf8);
+    ApplyChange(document, Range{{line, start}, {end_line, end}}, insert, PositionEncoding::kUtf8);
     Analysis whole = Analyse(document);
     Analysis edited = analysis;
-    if (ReanalyseLine(edited, document, line + 1)) {
+    const EditedLines& region = document.edited;
+    ASSERT_EQ(region.kind, EditedLines::Kind::kSome);
+    if (ReanalyseLines(edited, document, region.first + 1, region.last + 1, region.delta)) {
       ++fast;
-      ASSERT_EQ(Shown(edited.outline), Shown(whole.outline)) << "step " << step << ", line " << line + 1;
+      if (region.delta != 0) ++lines_moved;
+      ASSERT_EQ(Shown(edited.outline), Shown(whole.outline))
+          << "step " << step << ", lines " << region.first + 1 << " to " << region.last + 1;
       ASSERT_EQ(Shown(edited.findings), Shown(whole.findings)) << "step " << step;
       ASSERT_EQ(edited.bytes, whole.bytes) << "step " << step;
       ASSERT_EQ(edited.byte_starts, whole.byte_starts) << "step " << step;
     } else {
       ASSERT_EQ(edited.bytes, analysis.bytes) << "a refused edit leaves the analysis as it was";
+      ASSERT_EQ(edited.byte_starts, analysis.byte_starts);
     }
     analysis = std::move(whole);
   }
-  // Many edits fall inside a topic's text and are read alone.
+  // Many edits fall inside a topic's text and are read alone, some of them
+  // adding or removing lines.
   EXPECT_GT(fast, 50);
+  EXPECT_GT(lines_moved, 20);
+}
+
+// Two edits before one analysis: the region holds both.
+TEST(IncrementalAnalysis, EditsAddUpBeforeTheAnalysis) {
+  Document document = MakeDocument("file:///edits.hsrc", 1, kSource);
+  document.revision = 1;
+  Analysis analysis = Analyse(document);
+  document.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
+  ApplyChange(document, Range{{4, 0}, {4, 0}}, "new ~Two~:2\nline\n", PositionEncoding::kUtf16);  // lines 5 to 7 now
+  ApplyChange(document, Range{{9, 0}, {9, 4}}, "Bye", PositionEncoding::kUtf16);  // "Back" of old line 8, now 10
+  EXPECT_EQ(document.edited.first, 4u);
+  EXPECT_EQ(document.edited.last, 9u);
+  EXPECT_EQ(document.edited.delta, 2);
+  // Lines 5 to 10 span two topics: the whole text is read.
+  EXPECT_FALSE(ReanalyseLines(analysis, document, 5, 10, 2));
+  Document within = MakeDocument("file:///edits.hsrc", 1, kSource);
+  within.revision = 2;
+  within.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
+  ApplyChange(within, Range{{4, 0}, {4, 0}}, "new ~Two~:2\n", PositionEncoding::kUtf16);
+  ApplyChange(within, Range{{6, 3}, {6, 3}}, "~One~:1", PositionEncoding::kUtf16);
+  EXPECT_EQ(within.edited.first, 4u);
+  EXPECT_EQ(within.edited.last, 6u);
+  EXPECT_EQ(within.edited.delta, 1);
+  ASSERT_TRUE(ReanalyseLines(analysis, within, 5, 7, 1));
+  EXPECT_EQ(Shown(analysis.outline), Shown(Analyse(within).outline));
 }
 
 }  // namespace
