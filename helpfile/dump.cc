@@ -154,6 +154,10 @@ std::string ShowText(std::string_view text) {
 
 DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file, bool strict) {
   DumpTitles result;
+  if (strict) {
+    result.error = CheckIndexEncoding(file);
+    if (result.error) return result;
+  }
   for (std::size_t t = 0; t < file.topics.size(); ++t) {
     TopicResult decoded = DecodeTopic(bytes, file, t);
     if (!decoded.text) {

@@ -22,8 +22,8 @@ struct DumpTitles {
 
 /// Decodes every topic of a file that ScanHelpFile accepted from `bytes`
 /// once, for the titles; stops at the first broken topic. `strict` also
-/// counts as broken the first topic whose codes are not the ones the
-/// compiler writes for its text (encoding_check.h).
+/// counts as broken an index, or the first topic, whose encoding is not the
+/// one the compiler writes (encoding_check.h).
 DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file, bool strict = false);
 
 /// Dumps that file, writing each topic as it is decoded, so that memory

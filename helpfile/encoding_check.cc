@@ -149,6 +149,27 @@ std::optional<DecodeError> CheckCompilerEncoding(const DecodedText& text,
   return EndStretch(stretch);
 }
 
+std::optional<ParseError> CheckIndexEncoding(const HelpFile& file) {
+  for (std::size_t e = 1; e < file.index.size(); ++e) {
+    const std::string& previous = file.index[e - 1].keyword;
+    const IndexEntry& entry = file.index[e];
+    // The first 7 characters of a stored keyword are always those written,
+    // so the count is the compiler's own.
+    std::size_t common = 0;
+    while (common < hf::kMaxSharedPrefix && common < previous.size() &&
+           common < entry.keyword.size() && previous[common] == entry.keyword[common]) {
+      ++common;
+    }
+    if (entry.shared != common) {
+      return ParseError{entry.position, "index entry " + std::to_string(e) + " shares " +
+                                            std::to_string(entry.shared) +
+                                            " characters with the previous keyword, where the "
+                                            "compiler shares " + std::to_string(common)};
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<ParseError> CheckTopicEncoding(const HelpFile& file, std::size_t topic,
                                              const DecodedText& text) {
   std::optional<DecodeError> finding = CheckCompilerEncoding(text, file.compression);

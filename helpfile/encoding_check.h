@@ -1,6 +1,10 @@
 // The stricter check for help files from other writers: a topic's codes
-// must be the ones the compiler writes for the same text. Readers need
-// none of it; a file that fails it still reads and shows as it is.
+// and the index's front coding must be the ones the compiler writes for the
+// same text. Readers need none of it; a file that fails it still reads and
+// shows as it is.
+//
+// An index entry shares with the previous keyword as many leading
+// characters as the two have in common, up to 7; fewer is another encoding.
 //
 // The compiler writes a character with the first table entry that holds it
 // and as a literal only when none does; a stretch of equal characters as
@@ -24,6 +28,10 @@ namespace helpfile {
 /// compiler writes, with the reason.
 std::optional<DecodeError> CheckCompilerEncoding(const DecodedText& text,
                                                  const CompressionTable& table);
+
+/// The first index entry that shares fewer characters with the previous
+/// keyword than the compiler would have it share.
+std::optional<ParseError> CheckIndexEncoding(const HelpFile& file);
 
 /// The same for topic `topic` of `file`, placed in the file.
 std::optional<ParseError> CheckTopicEncoding(const HelpFile& file, std::size_t topic,

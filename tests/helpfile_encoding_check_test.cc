@@ -70,6 +70,38 @@ TEST(HelpfileEncodingCheck, OnlyTheCompilersOwnCodesPass) {
   }
 }
 
+// Index entries share with the previous keyword what they have in common,
+// up to 7 characters, byte for byte.
+TEST(HelpfileEncodingCheck, IndexSharesWhatTheCompilerShares) {
+  using helpfile_fixture::Word;
+  const std::string none = Word(0xFFFF);
+  struct Index {
+    const char* what;
+    unsigned count;
+    std::string entries;
+    std::optional<std::size_t> finding;  // offset of the entry
+  } cases[] = {
+      {"shared in full", 2, "\x04" "Exit" + none + "\x80" + none, {}},
+      {"case differs", 2, "\x03" "ABC" + none + "\x03" "abc" + none, {}},
+      {"seven at most", 2, "\x0A" "Assignable" + none + "\xE3" "ing" + none, {}},
+      {"nothing shared though all could be", 2, "\x04" "Exit" + none + "\x04" "Exit" + none, 87},
+      {"two of six", 2, "\x06" "Assign" + none + "\x46" "signed" + none, 89},
+      {"six where seven are shared", 2, "\x0A" "Assignable" + none + "\xC5" "able2" + none, 93},
+  };
+  for (const Index& c : cases) {
+    helpfile::ParseResult parsed = helpfile::ParseHelpFile(helpfile_fixture::BuildFile(c.count, c.entries, "", {}));
+    ASSERT_TRUE(parsed.file) << c.what << ": " << helpfile::FormatError(parsed.error);
+    std::optional<helpfile::ParseError> finding = helpfile::CheckIndexEncoding(*parsed.file);
+    if (!c.finding) {
+      EXPECT_FALSE(finding) << c.what << ": " << finding->message;
+      continue;
+    }
+    ASSERT_TRUE(finding) << c.what;
+    EXPECT_EQ(finding->offset, *c.finding) << c.what << ": " << finding->message;
+    EXPECT_NE(finding->message.find("where the compiler shares"), std::string::npos) << finding->message;
+  }
+}
+
 }  // namespace
 
 #ifdef Helpdump_PATH

@@ -295,6 +295,9 @@ inline std::string Compare(const Expected& e, const std::string& help, bool near
     if (file.topics[t].keywords != targets) return where + "cross references lead elsewhere";
   }
   if (file.description != e.description) return "description " + Show(file.description);
+  if (std::optional<helpfile::ParseError> finding = helpfile::CheckIndexEncoding(file)) {
+    return finding->message;
+  }
   if (file.index.size() != e.index.size()) return "index entry count";
   std::string previous;
   for (std::size_t i = 0; i < e.index.size(); ++i) {
