@@ -29,8 +29,9 @@ bool CanOpen(std::string_view line, std::size_t q) {
 // The extra bytes a close in `form` costs over the one delimiter byte, or
 // kNever where it would not read back. A label's digits must not run into
 // digits of the text; the bare tilde reads the next ':' as a label and
-// joins a next tilde; only a keyword left open at the very end of a line
-// is closed by the compiler.
+// joins a next tilde, which a colon without digits (taken with the tilde)
+// keeps apart; only a keyword left open at the very end of a line is
+// closed by the compiler.
 int CloseCost(const Labels& labels, std::string_view line, std::size_t q, std::uint16_t target,
               CloseForm form) {
   bool last = q + 1 == line.size();
@@ -41,6 +42,7 @@ int CloseCost(const Labels& labels, std::string_view line, std::size_t q, std::u
     return fallback && (last || (line[q + 1] != ':' && line[q + 1] != kTilde)) ? 0 : kNever;
   }
   if (!last && IsDigit(line[q + 1])) return kNever;
+  if (form == CloseForm::kColon) return fallback ? 1 : kNever;
   return static_cast<int>(1 + Digits(LabelOf(labels, target)));
 }
 
@@ -49,7 +51,7 @@ int CloseCost(const Labels& labels, std::string_view line, std::size_t q, std::u
 // stay plain (it would join a bare closing tilde, or close an empty keyword).
 enum Phase { kClosed, kClosedBare, kOpen, kJustOpened, kPhases };
 
-enum Action : std::uint8_t { kPlain, kOpenHere, kCloseLabelled, kCloseBare, kCloseLineEnd };
+enum Action : std::uint8_t { kPlain, kOpenHere, kCloseLabelled, kCloseBare, kCloseColon, kCloseLineEnd };
 
 struct Step {
   std::uint8_t from = 0;  // the phase before
@@ -117,9 +119,11 @@ struct LinePlanner {
           if (phase == kJustOpened) continue;
           int labelled = CloseCost(labels, line, q, target, CloseForm::kLabelled);
           int bare = CloseCost(labels, line, q, target, CloseForm::kBare);
-          if (fit == Fit::kTidy && labelled < kNever) bare = kNever;
+          int colon = CloseCost(labels, line, q, target, CloseForm::kColon);
+          if (fit == Fit::kTidy && labelled < kNever) bare = colon = kNever;
           if (labelled < kNever) Relax(next, step, j + 1, kClosed, c + labelled, {from, kCloseLabelled});
           if (bare < kNever) Relax(next, step, j + 1, kClosedBare, c + bare, {from, kCloseBare});
+          if (colon < kNever) Relax(next, step, j + 1, kClosed, c + colon, {from, kCloseColon});
         }
       }
       cost = std::move(next);
@@ -153,6 +157,7 @@ struct LinePlanner {
         pairs[j].target = targets[first + j];
         pairs[j].form = s.action == kCloseLabelled ? CloseForm::kLabelled
                         : s.action == kCloseBare   ? CloseForm::kBare
+                        : s.action == kCloseColon  ? CloseForm::kColon
                                                    : CloseForm::kLineEnd;
       }
       phase = s.from;
@@ -268,6 +273,7 @@ std::string WriteLine(const Labels& labels, std::string_view line, const std::ve
     } else if (next < pairs.size() && pairs[next].close == q) {
       const Pair& pair = pairs[next++];
       if (pair.form == CloseForm::kBare) out += kTilde;
+      if (pair.form == CloseForm::kColon) out += "~:";
       if (pair.form == CloseForm::kLabelled) out += "~:" + std::to_string(LabelOf(labels, pair.target));
     } else {
       out += line[q];  // a delimiter character written plainly adds no target

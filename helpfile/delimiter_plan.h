@@ -41,6 +41,7 @@ std::int32_t LabelOf(const Labels& labels, std::uint16_t target);
 enum class CloseForm {
   kLabelled,  // ~:label
   kBare,      // ~ alone: the fallback label
+  kColon,     // ~: with no digits: the fallback label, where a ':' or '~' follows
   kLineEnd,   // nothing: the compiler closes the keyword at the line's end
 };
 

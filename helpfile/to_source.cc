@@ -27,6 +27,9 @@ struct Writer {
   Labels labels;
   std::string source;
   std::vector<std::string> problems;
+  // The targets of cross references on lines that did not fit, and of those
+  // that found no place: label 2 on one of them lets it go without one.
+  std::vector<std::size_t> crowded;
 };
 
 void AddLine(Writer& w, std::string_view line) {
@@ -75,8 +78,13 @@ void WriteTopic(Writer& w, std::size_t t) {
   for (std::size_t l = 0; l < topic.text.lines.size(); ++l) {
     std::string written = WriteLine(w.labels, topic.text.lines[l], plan.lines[l]);
     CheckTopicLine(w, t, l, topic.text.lines[l], written);
+    if (written.size() > static_cast<std::size_t>(kLineCapacity)) {
+      for (const Pair& pair : plan.lines[l]) w.crowded.push_back(pair.target);
+    }
     AddLine(w, written);
   }
+  w.crowded.insert(w.crowded.end(), topic.keywords.begin() + static_cast<std::ptrdiff_t>(plan.placed),
+                   topic.keywords.end());
   if (plan.placed < topic.keywords.size()) {
     Problem(w, "topic " + Num(t) + ": " + Num(topic.keywords.size() - plan.placed) + " of its " +
                    Num(topic.keywords.size()) +
@@ -141,11 +149,27 @@ void WriteOutfileLine(Writer& w, std::string_view name) {
   }
 }
 
-// The targets of cross references whose closing delimiter is followed by a
-// digit or ends the line, most frequent first (a few of them).
-std::vector<std::size_t> FallbackCandidates(const HelpFile& file) {
+// The topics most often among `targets` (a few of them), topic 2 apart,
+// which has label 2 already.
+std::vector<std::size_t> MostFrequent(const std::vector<std::size_t>& targets, const HelpFile& file) {
   constexpr std::size_t kTried = 4;
   std::vector<std::size_t> count(file.topics.size());
+  for (std::size_t target : targets) {
+    if (target < count.size()) ++count[target];
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t t = 0; t < count.size(); ++t) {
+    if (count[t] > 0 && t != kFallbackTopic) order.push_back(t);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return count[a] > count[b]; });
+  if (order.size() > kTried) order.resize(kTried);
+  return order;
+}
+
+// The targets of cross references whose closing delimiter is followed by a
+// digit or ends the line.
+std::vector<std::size_t> ForcedTargets(const HelpFile& file) {
+  std::vector<std::size_t> targets;
   for (const Topic& topic : file.topics) {
     std::size_t marks = 0;
     for (const std::string& line : topic.text.lines) {
@@ -155,41 +179,42 @@ std::vector<std::size_t> FallbackCandidates(const HelpFile& file) {
         bool forced = i + 1 == line.size() || IsDigit(static_cast<unsigned char>(line[i + 1]));
         // Delimiters pair up in order: mark 2k closes cross reference k - 1.
         std::size_t k = marks / 2;
-        if (forced && marks % 2 == 0 && k <= topic.keywords.size() && topic.keywords[k - 1] < count.size()) {
-          ++count[topic.keywords[k - 1]];
-        }
+        if (forced && marks % 2 == 0 && k <= topic.keywords.size()) targets.push_back(topic.keywords[k - 1]);
       }
     }
   }
-  std::vector<std::size_t> order;
-  for (std::size_t t = 0; t < count.size(); ++t) {
-    if (count[t] > 0 && t != kFallbackTopic) order.push_back(t);
-  }
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return count[a] > count[b]; });
-  if (order.size() > kTried) order.resize(kTried);
-  return order;
+  return targets;
 }
 
 }  // namespace
 
 SourceText WriteSource(const HelpFile& file, std::string_view outfile_name) {
+  std::vector<std::size_t> crowded;
   auto write = [&](std::optional<std::size_t> fallback) {
-    Writer w{file, MakeLabels(file.topics.size(), fallback), {}, {}};
+    Writer w{file, MakeLabels(file.topics.size(), fallback), {}, {}, {}};
     WriteOutfileLine(w, outfile_name);
     for (std::size_t t = 0; t < file.topics.size(); ++t) WriteTopic(w, t);
     WriteIndex(w);
     WriteDescription(w);
     AddLine(w, "%END");
+    if (!fallback) crowded = std::move(w.crowded);
     return SourceText{std::move(w.source), std::move(w.problems)};
   };
   SourceText best = write(std::nullopt);
+  if (best.problems.empty()) return best;
   // A cross reference that only the fallback label can write (a digit
-  // follows it, or its keyword was left open at the end of a line) needs
-  // label 2 on its target: try the targets met most often there.
-  for (std::size_t target : FallbackCandidates(file)) {
-    if (best.problems.empty()) break;
-    SourceText tried = write(target);
-    if (tried.problems.size() < best.problems.size()) best = std::move(tried);
+  // follows it, its keyword was left open at the end of a line, or its line
+  // is full) needs label 2 on its target: try the targets met most often
+  // there.
+  std::vector<std::size_t> tried;
+  for (const std::vector<std::size_t>& candidates : {MostFrequent(ForcedTargets(file), file), MostFrequent(crowded, file)}) {
+    for (std::size_t target : candidates) {
+      if (std::find(tried.begin(), tried.end(), target) != tried.end()) continue;
+      tried.push_back(target);
+      SourceText attempt = write(target);
+      if (attempt.problems.size() < best.problems.size()) best = std::move(attempt);
+      if (best.problems.empty()) return best;
+    }
   }
   return best;
 }

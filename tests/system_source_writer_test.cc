@@ -45,6 +45,7 @@ TEST(SourceWriter, WrittenSourcesCompileToTheSameContent) {
       {"raw delimiter characters", {"%1", two + two + "~k~:1" + two + " ~" + two + "~:1", "%INDEX", "%END"}},
       {"label 2 on another topic", {"%5", "%2", "%7", "~a~3 ~b~ and ~c", "%INDEX", "%END"}},
       {"fallback topic beyond the topics", {"%1", "~a~ ~b~:9", "%INDEX", "%END"}},
+      {"full line, a label-less keyword before tildes", {"%1", "%2", "%3", "~ab~:~~~" + std::string(152, 'y'), "%INDEX", "%END"}},
       {"0x15 in runs, 0x05", {"%1", "\x15\x15\x15 \x05 \x05\x05", "%INDEX", "%END"}},
       {"equal keywords, heading the list and not",
        {"%1", "%2", "%INDEX", "b 1", "B 2", "b 9", "a 1", "A 2", "c 1", "C 9", "c 2", " 1", "%END"}},
