@@ -1,7 +1,8 @@
 // The language server's message handler on random byte streams and on
 // random messages of the shapes an editor sends: the server must answer
-// every request exactly once with valid JSON, and keep each document's
-// lines in step with its text, whatever arrives.
+// every request exactly once with valid JSON, keep each document's lines in
+// step with its text, and know after each edit what reading the whole text
+// gives, whatever arrives.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "langserver/analysis.h"
 #include "langserver/framing.h"
 #include "langserver/positions.h"
 #include "langserver/server.h"
@@ -22,6 +24,33 @@ using Json = nlohmann::json;
 [[noreturn]] void Broken(const char* what) {
   std::fprintf(stderr, "PROPERTY BROKEN: %s\n", what);
   std::abort();
+}
+
+// What an analysis knows, for comparing two.
+std::string Summary(const langserver::Analysis& a) {
+  std::string out = a.bytes + "\n";
+  for (const auto& t : a.outline.topics) {
+    out += std::to_string(t.label) + "," + t.title + "," + std::to_string(t.label_line) + "," +
+           std::to_string(t.last_line) + "\n";
+  }
+  for (const auto& r : a.outline.refs) {
+    out += std::to_string(r.line) + "," + std::to_string(r.first_column) + "," + std::to_string(r.end_column) + "," +
+           r.label_text + "," + std::to_string(r.target) + "," + std::to_string(r.topic) + "\n";
+  }
+  for (const auto& x : a.outline.index) out += std::to_string(x.line) + "," + x.label_text + "\n";
+  for (const auto& r : a.outline.reports) out += std::to_string(r.source_line) + "," + r.message + "," + r.quoted + "\n";
+  for (const auto& f : a.findings) out += std::to_string(f.line) + "," + f.check + "\n";
+  return out;
+}
+
+// An analysis brought up to date from the lines an edit changed must be
+// what reading the whole text gives.
+void CheckAnalyses(langserver::ServerState& state) {
+  for (const auto& [uri, analysis] : state.analyses) {
+    auto document = state.documents.find(uri);
+    if (document == state.documents.end() || analysis.revision != document->second.revision) continue;
+    if (Summary(analysis) != Summary(langserver::Analyse(document->second))) Broken("the edited lines read otherwise than the whole text");
+  }
 }
 
 // Every message sent parses, and answers come only for ids that were asked.
@@ -127,6 +156,7 @@ void SendShapes(FuzzedDataProvider& data) {
       langserver::PublishDueDiagnostics(state);
       answered += CheckOutgoing(state);
     }
+    CheckAnalyses(state);
   }
   if (answered != asked) Broken("a request was not answered exactly once");
 }
