@@ -1,8 +1,9 @@
 ;;; emacs_helpls.el --- checks Helpls in eglot, run by run_emacs_test.sh  -*- lexical-binding: t -*-
 
 ;; Opens helpls.hsrc with eglot and Helpls (named by HELPLS) and checks
-;; what the author sees: Movrel's findings at their lines in flymake, and
-;; M-. on a cross reference moving point to the label line.  Failures go to
+;; what the author sees: Movrel's findings at their lines in flymake,
+;; M-. on a cross reference moving point to the label line, and a rename of
+;; a label changing its cross references.  Failures go to
 ;; the file named by the first argument, one a line; "done" ends it.
 
 (require 'helpls)
@@ -53,6 +54,16 @@
       (xref-find-definitions (xref-backend-identifier-at-point backend))))
   (helpls-test-check (helpls-test-wait 10 (lambda () (= (line-number-at-pos) 10)))
                      (format "definition left point on line %d" (line-number-at-pos)))
+  ;; M-x eglot-rename on the label line of %30.
+  (goto-char (point-min))
+  (forward-line 9)
+  (forward-char 1)
+  (eglot-rename "300")
+  (helpls-test-check (helpls-test-wait 10 (lambda () (save-excursion (goto-char (point-min)) (search-forward "~Files~:300" nil t))))
+                     "the cross reference was not renamed")
+  (helpls-test-check (save-excursion (goto-char (point-min)) (forward-line 9) (looking-at "%300\r?$"))
+                     (format "the label line reads %S" (save-excursion (goto-char (point-min)) (forward-line 9)
+                                                                        (buffer-substring (point) (line-end-position)))))
   (ignore-errors (eglot-shutdown (eglot-current-server)))
   (with-temp-file out
     (dolist (failure (reverse helpls-test-failures)) (insert failure "\n"))

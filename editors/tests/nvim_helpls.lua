@@ -57,8 +57,10 @@ for _, d in ipairs(vim.diagnostic.get(0)) do
 end
 check(lint > 0, 'no Helplint finding shown')
 
--- Typing: mend the cross reference that led nowhere.
-vim.api.nvim_buf_set_lines(0, 11, 12, true, { 'See ~Nothing~:30 too.' })
+-- Typing, as keys: mend the cross reference that led nowhere (77 -> 30).
+vim.api.nvim_win_set_cursor(0, { 12, 14 })
+vim.api.nvim_feedkeys(vim.api.nvim_replace_termcodes('cw30<Esc>', true, false, true), 'x', false)
+check(vim.api.nvim_get_current_line() == 'See ~Nothing~:30 too.', 'typed: ' .. vim.api.nvim_get_current_line())
 check(wait(10000, function() return not has(shown(), nowhere) end), 'the mended line is still reported')
 check(has(shown(), duplicate), 'the duplicate label is no longer reported')
 
