@@ -160,6 +160,18 @@ inline unsigned char* WriteRoom(TextFile& file, std::size_t count) {
   if (IoErrorPending() || file.mode != TextMode::kWriting || BufferSize(file) - file.next < count) return nullptr;
   return file.buffer.data() + file.next;
 }
+/// The free part of the buffer, for a writer that puts several records
+/// together in place and counts them as written in one CommitWrite (never
+/// beyond `end`). Empty when nothing may be written, and on a terminal,
+/// where each group of writes is handed over as it ends (EndWrite).
+struct WriteSpan {
+  unsigned char* at = nullptr;
+  unsigned char* end = nullptr;
+};
+inline WriteSpan FreeRoom(TextFile& file) {
+  if (IoErrorPending() || file.mode != TextMode::kWriting || file.flush_after_write) return {};
+  return {file.buffer.data() + file.next, file.buffer.data() + BufferSize(file)};
+}
 /// Hands the buffered bytes over now (the buffer is full, or a terminal
 /// is at the end of a group of writes).
 void HandOverBuffer(TextFile& file);

@@ -80,17 +80,36 @@ inline LineKind Classify(FilterRun& run, std::string_view line, std::string_view
   return LineKind::kMessage;
 }
 
+// Sends the record of a line of `kind` the general way, each record its
+// own write.
+void SendRecord(FilterRun& run, TextFile& out, LineKind kind, std::string_view text) {
+  if (kind == LineKind::kMessage) {
+    SendMessage(out, run.line_number, 1, text);
+  } else if (kind == LineKind::kNewFile) {
+    SendNewFile(out, text);
+  }
+}
+
 // Classifies, where they lie in the buffer, the lines whose CR and the byte
 // after it are loaded, each consumed as ReadTextLine would. Stops before a
 // line that ends at the end of the data or only in a later load, and after
 // a failure.
 void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
   const LoadedText loaded = Loaded(in);
-  ListLineEnds(run.line_ends, loaded.bytes, loaded.from, loaded.stop);
-  const std::uint32_t* ends = run.line_ends.data();
   // A 0x00 in a text field goes out as a blank; most loads hold none, and
   // their messages are then copied as they stand.
-  const bool nul_free = !std::memchr(loaded.bytes + loaded.from, 0, loaded.stop - loaded.from);
+  const bool nul_free = !ListLineEnds(run.line_ends, loaded.bytes, loaded.from, loaded.stop).holds_nul;
+  const std::uint32_t* ends = run.line_ends.data();
+  // Report messages are put straight into the output buffer and counted as
+  // written together, before any other record and at the end of the load:
+  // the buffer's fields are not read again after every record's bytes,
+  // which the compiler must assume may change them. The buffer is handed
+  // over when full, as record by record.
+  WriteSpan room = FreeRoom(out);
+  unsigned char* put = room.at;
+  auto count_written = [&] {
+    if (put != room.at) CommitWrite(out, static_cast<std::size_t>(put - room.at));
+  };
   // The position stays local, so that the records' writes, which the
   // compiler must assume may touch `in`, do not hold it up.
   std::size_t start = loaded.from;
@@ -101,15 +120,18 @@ void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
     std::size_t next;
     if (cr >= loaded.stop || !LineEndingAt(loaded, start, cr, kReportLineCapacity, line, next)) break;
     LineKind kind = Classify(run, line, text);
-    if (kind == LineKind::kMessage && nul_free) [[likely]] {
-      SendReportMessage(out, run.line_number, text);
-    } else if (kind == LineKind::kMessage) {
-      SendMessage(out, run.line_number, 1, text);
-    } else if (kind == LineKind::kNewFile) {
-      SendNewFile(out, text);
+    if (kind == LineKind::kMessage && nul_free &&
+        static_cast<std::size_t>(room.end - put) >= kReportRecordRoom) [[likely]] {
+      put = PutReportMessage(put, run.line_number, text);
+    } else if (kind != LineKind::kNone) {
+      count_written();
+      SendRecord(run, out, kind, text);
+      room = FreeRoom(out);
+      put = room.at;
     }
     start = next;
   }
+  count_written();
   ConsumeTo(in, start);
 }
 
@@ -122,11 +144,7 @@ Text TrimLeading(const Text& text) {
 void FilterLine(FilterRun& run, TextFile& out) {
   std::string_view text;
   LineKind kind = Classify(run, run.line.View(), text);
-  if (kind == LineKind::kMessage) {
-    SendMessage(out, run.line_number, 1, text);
-  } else if (kind == LineKind::kNewFile) {
-    SendNewFile(out, text);
-  }
+  SendRecord(run, out, kind, text);
 }
 
 void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {

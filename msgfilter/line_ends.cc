@@ -35,52 +35,82 @@ inline std::size_t AddEnds(std::uint32_t* ends, std::size_t count, std::uint64_t
   return count;
 }
 
-// The CRs among 64 bytes, bit i for byte i.
-inline std::uint64_t CarriageReturnsOf(const unsigned char* block) {
-  std::uint64_t found = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  for (int part = 0; part < 4; ++part) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-    found |= std::uint64_t{mask} << (16 * part);
+// The words [first, last) of 64 bytes each are searched by a WordSearch:
+// the CRs are listed and the least byte of the words is kept, so that a
+// 0x00 among them shows at the end without a branch per word. The first
+// word's bytes below `from` do not count; that word is searched by the
+// caller, bit by bit, and the search starts after it.
+struct WordsFound {
+  std::size_t count;
+  unsigned char least;
+};
+
+// The CRs and the 0x00 bytes among 64 bytes, bit i for byte i.
+struct WordBits {
+  std::uint64_t crs = 0;
+  std::uint64_t nuls = 0;
+};
+
+inline WordBits BitsOf(const unsigned char* block) {
+  WordBits found;
+  for (std::size_t at = 0; at < kWord; ++at) {
+    found.crs |= std::uint64_t{block[at] == kCarriageReturn} << at;
+    found.nuls |= std::uint64_t{block[at] == 0} << at;
   }
-#else
-  for (std::size_t at = 0; at < kWord; ++at) found |= std::uint64_t{block[at] == kCarriageReturn} << at;
-#endif
   return found;
 }
 
-// The ends within the whole words [first, last), 64 bytes each; bits
-// below `from` do not count.
-std::size_t AddWordEnds(std::uint32_t* ends, std::size_t count, const unsigned char* bytes, std::size_t from,
-                        std::size_t first, std::size_t last) {
-  std::uint64_t keep = ~std::uint64_t{0} << (from % kWord);
+#if defined(__SSE2__)
+WordsFound AddWordEnds(std::uint32_t* ends, std::size_t count, const unsigned char* bytes, std::size_t first,
+                       std::size_t last) {
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  __m128i least = _mm_set1_epi8(static_cast<char>(0xFF));
   for (std::size_t word = first; word < last; ++word) {
-    count = AddEnds(ends, count, CarriageReturnsOf(bytes + word * kWord) & keep, word * kWord);
-    keep = ~std::uint64_t{0};
+    std::uint64_t found = 0;
+    for (int part = 0; part < 4; ++part) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + word * kWord + 16 * part));
+      auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+      found |= std::uint64_t{mask} << (16 * part);
+      least = _mm_min_epu8(least, block);
+    }
+    count = AddEnds(ends, count, found, word * kWord);
   }
-  return count;
+  // A 0x00 anywhere makes some byte of `least` 0.
+  bool nul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
+  return {count, static_cast<unsigned char>(nul ? 0 : 1)};
 }
+#else
+WordsFound AddWordEnds(std::uint32_t* ends, std::size_t count, const unsigned char* bytes, std::size_t first,
+                       std::size_t last) {
+  bool nul = false;
+  for (std::size_t word = first; word < last; ++word) {
+    WordBits found = BitsOf(bytes + word * kWord);
+    count = AddEnds(ends, count, found.crs, word * kWord);
+    nul = nul || found.nuls != 0;
+  }
+  return {count, static_cast<unsigned char>(nul ? 0 : 1)};
+}
+#endif
 
 #if defined(PELLIX_WIDE_SEARCH)
 // The same in 32-byte steps, with the bit instructions that come with them,
 // on processors that have them.
-[[gnu::target("avx2,bmi")]] std::size_t AddWordEndsWide(std::uint32_t* ends, std::size_t count,
-                                                        const unsigned char* bytes, std::size_t from,
-                                                        std::size_t first, std::size_t last) {
+[[gnu::target("avx2,bmi")]] WordsFound AddWordEndsWide(std::uint32_t* ends, std::size_t count,
+                                                       const unsigned char* bytes, std::size_t first,
+                                                       std::size_t last) {
   const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
-  std::uint64_t keep = ~std::uint64_t{0} << (from % kWord);
+  __m256i least = _mm256_set1_epi8(static_cast<char>(0xFF));
   for (std::size_t word = first; word < last; ++word) {
     const unsigned char* block = bytes + word * kWord;
     __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
     auto low_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)));
     auto high_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)));
-    count = AddEnds(ends, count, (low_mask | std::uint64_t{high_mask} << 32) & keep, word * kWord);
-    keep = ~std::uint64_t{0};
+    count = AddEnds(ends, count, low_mask | std::uint64_t{high_mask} << 32, word * kWord);
+    least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
   }
-  return count;
+  bool nul = _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0;
+  return {count, static_cast<unsigned char>(nul ? 0 : 1)};
 }
 
 bool HaveWideSearch() {
@@ -89,35 +119,46 @@ bool HaveWideSearch() {
 }
 #endif
 
-using WordSearch = std::size_t (*)(std::uint32_t*, std::size_t, const unsigned char*, std::size_t, std::size_t,
-                                   std::size_t);
+using WordSearch = WordsFound (*)(std::uint32_t*, std::size_t, const unsigned char*, std::size_t, std::size_t);
 
-std::size_t ListWith(WordSearch search, std::vector<std::uint32_t>& ends, const unsigned char* bytes,
-                     std::size_t from, std::size_t stop) {
+LineEnds ListWith(WordSearch search, std::vector<std::uint32_t>& ends, const unsigned char* bytes,
+                  std::size_t from, std::size_t stop) {
   // Room for a CR in every byte, the end itself, and the positions that
   // AddEnds writes ahead.
   if (ends.size() < stop - from + 3) ends.resize(stop - from + 3);
   std::uint32_t* list = ends.data();
+  LineEnds found;
+  std::size_t first = from / kWord;
   std::size_t last = stop / kWord;
-  std::size_t count = from / kWord < last ? search(list, 0, bytes, from, from / kWord, last) : 0;
-  for (std::size_t at = std::max(from, last * kWord); at < stop; ++at) {
-    if (bytes[at] == kCarriageReturn) list[count++] = static_cast<std::uint32_t>(at);
+  if (first < last) {
+    // The word that holds `from`, without its bytes below it.
+    std::uint64_t keep = ~std::uint64_t{0} << (from % kWord);
+    WordBits bits = BitsOf(bytes + first * kWord);
+    found.count = AddEnds(list, 0, bits.crs & keep, first * kWord);
+    found.holds_nul = (bits.nuls & keep) != 0;
+    WordsFound rest = search(list, found.count, bytes, first + 1, last);
+    found.count = rest.count;
+    found.holds_nul = found.holds_nul || rest.least == 0;
   }
-  list[count++] = static_cast<std::uint32_t>(stop);
-  return count;
+  for (std::size_t at = std::max(from, last * kWord); at < stop; ++at) {
+    if (bytes[at] == kCarriageReturn) list[found.count++] = static_cast<std::uint32_t>(at);
+    if (bytes[at] == 0) found.holds_nul = true;
+  }
+  list[found.count++] = static_cast<std::uint32_t>(stop);
+  return found;
 }
 
 }  // namespace
 
-std::size_t ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
-                         std::size_t stop) {
+LineEnds ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+                      std::size_t stop) {
 #if defined(PELLIX_WIDE_SEARCH)
   if (HaveWideSearch()) return ListWith(AddWordEndsWide, ends, bytes, from, stop);
 #endif
   return ListWith(AddWordEnds, ends, bytes, from, stop);
 }
 
-std::size_t ListLineEndsNarrow(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
-                               std::size_t stop) {
+LineEnds ListLineEndsNarrow(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+                            std::size_t stop) {
   return ListWith(AddWordEnds, ends, bytes, from, stop);
 }

@@ -8,13 +8,20 @@
 #include <cstdint>
 #include <vector>
 
+/// What ListLineEnds found in a block.
+struct LineEnds {
+  std::size_t count = 0;   // positions listed, `stop` included
+  bool holds_nul = false;  // whether a byte of [from, stop) is 0x00
+};
+
 /// The positions of the CRs among bytes [from, stop) of a block shorter than
 /// 4 GB (a load), in order, followed by `stop` itself, so that every line
-/// has an end in the list. Returns how many positions there are; `ends` may
-/// be longer.
-std::size_t ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
-                         std::size_t stop);
+/// has an end in the list; `ends` may be longer than their count. Whether
+/// those bytes hold a 0x00 is noted in the same pass, as the filter copies
+/// a text field as it stands only where none is there.
+LineEnds ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+                      std::size_t stop);
 /// The same without the 32-byte steps that ListLineEnds takes where the
 /// processor has them.
-std::size_t ListLineEndsNarrow(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
-                               std::size_t stop);
+LineEnds ListLineEndsNarrow(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+                            std::size_t stop);

@@ -61,20 +61,16 @@ void SendNewFile(TextFile& out, std::string_view file_name);
 void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, const Text& text);
 void SendMessage(TextFile& out, std::uint16_t line_number, std::uint16_t column, std::string_view text);
 void SendEnd(TextFile& out);
-/// SendMessage with column 1 for a text of at most kMessageWidth bytes that
-/// holds no 0x00 byte, from whose start kMessageWidth bytes may be read
-/// (past its end too): the text is copied as one block of that size.
-/// Inline, as the filter sends one for nearly every line.
-inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::string_view text) {
+/// A message record with column 1 for a text of at most kMessageWidth bytes
+/// that holds no 0x00 byte, from whose start kMessageWidth bytes may be read
+/// (past its end too), put at `at`, which has kReportRecordRoom bytes of
+/// room: the text is copied as one block of that size. Returns the end of
+/// the record. Inline, as the filter puts one for nearly every line.
+inline constexpr std::size_t kReportRecordRoom = 6 + kMessageWidth;
+inline unsigned char* PutReportMessage(unsigned char* at, std::uint16_t line_number, std::string_view text) {
   // A copy of a constant size is a few moves with no test of the length;
   // the bytes past the text are overwritten by the next record or never
   // handed over, as only the record's own bytes are counted as written.
-  constexpr std::size_t kRecordRoom = 6 + kMessageWidth;
-  unsigned char* at = WriteRoom(out, kRecordRoom);
-  if (!at) [[unlikely]] {
-    SendMessage(out, line_number, 1, text);
-    return;
-  }
   at[0] = kMessageRecord;
   at[1] = static_cast<unsigned char>(line_number & 0xFF);
   at[2] = static_cast<unsigned char>(line_number >> 8);
@@ -82,7 +78,17 @@ inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::str
   at[4] = 0;
   std::memcpy(at + 5, text.data(), kMessageWidth);
   at[5 + text.size()] = 0x00;
-  CommitWrite(out, 6 + text.size());
+  return at + 6 + text.size();
+}
+/// SendMessage with column 1 for such a text, through PutReportMessage
+/// where the buffer has the room.
+inline void SendReportMessage(TextFile& out, std::uint16_t line_number, std::string_view text) {
+  unsigned char* at = WriteRoom(out, kReportRecordRoom);
+  if (!at) [[unlikely]] {
+    SendMessage(out, line_number, 1, text);
+    return;
+  }
+  CommitWrite(out, static_cast<std::size_t>(PutReportMessage(at, line_number, text) - at));
   EndWrite(out);
 }
 

@@ -16,14 +16,15 @@ using testing_support::ReadFile;
 using testing_support::ToHex;
 
 // The stream RunFilter writes for `input`, read through a buffer of
-// `buffer` bytes.
-std::string Filtered(const std::string& input, std::size_t buffer) {
+// `buffer` bytes and written through one of `out_buffer` bytes.
+std::string Filtered(const std::string& input, std::size_t buffer, std::size_t out_buffer) {
   TextFile in, out;
   AssignTextBytes(in, "report", input);
   SetTextBuffer(in, buffer);
   OpenTextRead(in);
   std::string path = MakeTempDir() + "/stream";
   AssignText(out, path);
+  SetTextBuffer(out, out_buffer);
   OpenTextWrite(out);
   FilterRun run;
   RunFilter(run, in, out);
@@ -51,7 +52,8 @@ std::string LineByLine(const std::string& input) {
 
 // Lines taken where they lie in each load must give what the line reader
 // gives: lines across loads, CR LF split by a load, lines past the capacity,
-// byte 26, messages near the end of the buffer.
+// byte 26, messages near the end of the buffer; records written where the
+// output buffer has no room for a whole message block, some room, or much.
 TEST(RunFilter, LoadedLinesGiveWhatEachLineReadAloneGives) {
   std::mt19937 random(99);
   const std::string pieces[] = {"12       Message text", "File src.txt", "\r\n", "\r", "\n", " ",
@@ -65,7 +67,10 @@ TEST(RunFilter, LoadedLinesGiveWhatEachLineReadAloneGives) {
       input += piece;
     }
     std::size_t buffer = random() % 3 ? 1 + random() % 64 : 4096;
-    ASSERT_EQ(ToHex(Filtered(input, buffer)), ToHex(LineByLine(input))) << ToHex(input) << " buffer " << buffer;
+    const std::size_t out_buffers[] = {kReportRecordRoom - 1, kReportRecordRoom + random() % 200, 4096};
+    std::size_t out_buffer = out_buffers[random() % std::size(out_buffers)];
+    ASSERT_EQ(ToHex(Filtered(input, buffer, out_buffer)), ToHex(LineByLine(input)))
+        << ToHex(input) << " buffer " << buffer << ", output buffer " << out_buffer;
   }
 }
 
