@@ -176,4 +176,11 @@ void BM_HelplsCompletion(benchmark::State& state) {
 }
 BENCHMARK(BM_HelplsCompletion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Not among the answers that must be quick, but an editor asks for it
+// after changes: every topic of the 20,000, written as 4.7 MB of JSON.
+void BM_HelplsDocumentSymbols(benchmark::State& state) {
+  Ask(state, "textDocument/documentSymbol", &Server::ref_text);
+}
+BENCHMARK(BM_HelplsDocumentSymbols)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

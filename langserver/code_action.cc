@@ -98,7 +98,7 @@ Json IndexLineAction(const FeatureContext& context, const authoring::Topic& topi
 Answer CodeActions(ServerState& state, const Json* params) {
   std::optional<FeatureContext> context = ContextOf(state, params);
   std::optional<Range> range = RangeMember(params, "range");
-  if (!context || !range) return Answer{Json::array(), 0, {}};
+  if (!context || !range) return Result(Json::array());
   const authoring::Outline& outline = context->outline();
   Json actions = Json::array();
   for (const authoring::Finding& finding : context->analysis.findings) {
@@ -116,7 +116,7 @@ Answer CodeActions(ServerState& state, const Json* params) {
     }
     actions.push_back(IndexLineAction(*context, *topic, matching));
   }
-  return Answer{actions, 0, {}};
+  return Result(actions);
 }
 
 }  // namespace langserver

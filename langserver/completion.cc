@@ -112,18 +112,18 @@ Answer Completion(ServerState& state, const Json* params) {
   }
   std::size_t typed = 0;
   if (AfterKeyword(before, typed)) {
-    return Answer{LabelItems(*context, at, before.substr(before.size() - typed)), 0, {}};
+    return Result(LabelItems(*context, at, before.substr(before.size() - typed)));
   }
   Spot spot = SpotAt(context->outline(), place->line, place->column);
   if (spot.kind == SpotKind::kIndexLine) {
     std::size_t last_blank = before.rfind(' ');
     bool in_label = last_blank != std::string_view::npos && line.find(' ', before.size()) == std::string_view::npos;
-    if (in_label) return Answer{LabelItems(*context, at, before.substr(last_blank + 1)), 0, {}};
+    if (in_label) return Result(LabelItems(*context, at, before.substr(last_blank + 1)));
   }
   if (IsCommandWordStart(before)) {
-    return Answer{CommandItems(at, static_cast<std::uint32_t>(before.size() - 1)), 0, {}};
+    return Result(CommandItems(at, static_cast<std::uint32_t>(before.size() - 1)));
   }
-  return Answer{Json::array(), 0, {}};
+  return Result(Json::array());
 }
 
 }  // namespace langserver

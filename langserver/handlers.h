@@ -14,11 +14,22 @@ struct Answer {
   Json result;      // null unless the request succeeded with a value
   int error = 0;    // an error code of protocol.h, 0 on success
   std::string message;
+  // The result already written as JSON, in place of `result` when set: a
+  // list of thousands of entries is written far faster as text than built
+  // as a tree first.
+  std::string written_result;
 };
 
-inline Answer Refuse(int error, std::string message) {
-  return Answer{Json(), error, std::move(message)};
+inline Answer Result(Json result) {
+  return Answer{std::move(result), 0, {}, {}};
 }
+
+inline Answer Refuse(int error, std::string message) {
+  return Answer{Json(), error, std::move(message), {}};
+}
+
+/// A text as a JSON string, for a result written as text.
+std::string JsonString(std::string_view text);
 
 using RequestHandler = Answer (*)(ServerState& state, const Json* params);
 using NotificationHandler = void (*)(ServerState& state, const Json* params);

@@ -38,14 +38,13 @@ Answer Initialize(ServerState& state, const Json* params) {
   if (state.phase != Phase::kStarting) return Refuse(kInvalidRequest, "initialize was already received");
   state.encoding = ChosenEncoding(params);
   state.phase = Phase::kRunning;
-  return Answer{Json{{"capabilities", Capabilities(state.encoding)},
-                     {"serverInfo", {{"name", kServerName}, {"version", kServerVersion}}}},
-                0, {}};
+  return Result(Json{{"capabilities", Capabilities(state.encoding)},
+                     {"serverInfo", {{"name", kServerName}, {"version", kServerVersion}}}});
 }
 
 Answer Shutdown(ServerState& state, const Json*) {
   state.phase = Phase::kShutDown;
-  return Answer{Json(), 0, {}};
+  return Result(Json());
 }
 
 }  // namespace langserver

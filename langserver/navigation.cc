@@ -42,24 +42,24 @@ Answer Definition(ServerState& state, const Json* params) {
   if (spot.kind != SpotKind::kCrossRef && spot.kind != SpotKind::kIndexLine) return Answer{};
   int target = TargetOf(context->analysis, spot);
   if (target < 0) return Answer{};
-  return Answer{LabelLineLocation(*context, target), 0, {}};
+  return Result(LabelLineLocation(*context, target));
 }
 
 Answer References(ServerState& state, const Json* params) {
   std::optional<FeatureContext> context = ContextOf(state, params);
-  if (!context) return Answer{Json::array(), 0, {}};
+  if (!context) return Result(Json::array());
   std::optional<SourcePlace> place = PlaceOf(*context, params);
-  if (!place) return Answer{Json::array(), 0, {}};
+  if (!place) return Result(Json::array());
   int target = TargetOf(context->analysis, SpotAt(context->outline(), place->line, place->column));
   Json locations = Json::array();
-  if (target < 0) return Answer{locations, 0, {}};
+  if (target < 0) return Result(locations);
   if (BoolMember(Member(params, "context"), "includeDeclaration").value_or(false)) {
     locations.push_back(LabelLineLocation(*context, target));
   }
   for (const Lead& lead : context->analysis.leads[static_cast<std::size_t>(target)]) {
     locations.push_back(LeadLocation(*context, lead));
   }
-  return Answer{locations, 0, {}};
+  return Result(locations);
 }
 
 Answer Hover(ServerState& state, const Json* params) {
@@ -72,13 +72,11 @@ Answer Hover(ServerState& state, const Json* params) {
   switch (spot.kind) {
     case SpotKind::kCrossRef:
     case SpotKind::kIndexLine:
-      return Answer{PlainHover(target < 0 ? std::string("Leads to no topic") : TopicSummary(*context, target)), 0,
-                    {}};
+      return Result(PlainHover(target < 0 ? std::string("Leads to no topic") : TopicSummary(*context, target)));
     case SpotKind::kLabelLine: {
       std::size_t leads = context->analysis.leads[static_cast<std::size_t>(target)].size();
-      return Answer{PlainHover("Topic " + std::to_string(target) + ", reached from " +
-                               Plural(leads, "place", "places")),
-                    0, {}};
+      return Result(PlainHover("Topic " + std::to_string(target) + ", reached from " +
+                               Plural(leads, "place", "places")));
     }
     case SpotKind::kNothing:
       break;

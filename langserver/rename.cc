@@ -116,7 +116,7 @@ Answer PrepareRename(ServerState& state, const Json* params) {
   if (!spot.refusal.empty()) return Refuse(kRequestFailed, spot.refusal);
   Range range = RangeOfColumns(context->document, spot.label.line, spot.label.first_column, spot.label.last_column,
                                context->encoding);
-  return Answer{Json{{"range", RangeJson(range)}, {"placeholder", SourceText(*context, spot.label)}}, 0, {}};
+  return Result(Json{{"range", RangeJson(range)}, {"placeholder", SourceText(*context, spot.label)}});
 }
 
 Answer Rename(ServerState& state, const Json* params) {
@@ -152,7 +152,7 @@ Answer Rename(ServerState& state, const Json* params) {
     Extent extent = LabelExtentOf(outline, lead);
     edits.push_back(Edit(*context, extent, LabelInFormOf(SourceText(*context, extent), *label, !lead.index_line)));
   }
-  return Answer{Json{{"changes", {{context->document.uri, edits}}}}, 0, {}};
+  return Result(Json{{"changes", {{context->document.uri, edits}}}});
 }
 
 }  // namespace langserver

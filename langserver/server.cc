@@ -45,12 +45,16 @@ std::string Dump(const Json& message) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void Respond(ServerState& state, const Json& id, const Answer& answer) {
+void Respond(ServerState& state, const Json& id, Answer answer) {
+  if (answer.error == 0 && !answer.written_result.empty()) {
+    state.outgoing.push_back("{\"id\":" + Dump(id) + ",\"jsonrpc\":\"2.0\",\"result\":" + answer.written_result + "}");
+    return;
+  }
   Json message{{"jsonrpc", "2.0"}, {"id", id}};
   if (answer.error != 0) {
     message["error"] = Json{{"code", answer.error}, {"message", answer.message}};
   } else {
-    message["result"] = answer.result;
+    message["result"] = std::move(answer.result);
   }
   state.outgoing.push_back(Dump(message));
 }
@@ -90,6 +94,10 @@ void HandleNotification(ServerState& state, std::string_view method, const Json*
 }
 
 }  // namespace
+
+std::string JsonString(std::string_view text) {
+  return Dump(Json(text));
+}
 
 void Notify(ServerState& state, std::string_view method, Json params) {
   state.outgoing.push_back(Dump(Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}));

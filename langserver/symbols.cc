@@ -13,9 +13,30 @@ constexpr int kSymbolModule = 2;
 constexpr int kSymbolArray = 18;
 constexpr int kSymbolString = 15;
 
-Json Symbol(std::string name, std::string detail, int kind, Range range, Range selection) {
-  return Json{{"name", std::move(name)}, {"detail", std::move(detail)},  {"kind", kind},
-              {"range", RangeJson(range)}, {"selectionRange", RangeJson(selection)}};
+void AppendPosition(std::string& out, Position position) {
+  out += "{\"line\":" + std::to_string(position.line) + ",\"character\":" + std::to_string(position.character) + "}";
+}
+
+void AppendRange(std::string& out, Range range) {
+  out += "{\"start\":";
+  AppendPosition(out, range.start);
+  out += ",\"end\":";
+  AppendPosition(out, range.end);
+  out += "}";
+}
+
+// One DocumentSymbol, written as JSON: a source has up to thousands.
+void AppendSymbol(std::string& out, std::string_view name, std::string_view detail, int kind, Range range,
+                  Range selection) {
+  out += out.size() > 1 ? ",{\"name\":" : "{\"name\":";
+  out += JsonString(name);
+  out += ",\"detail\":";
+  out += JsonString(detail);
+  out += ",\"kind\":" + std::to_string(kind) + ",\"range\":";
+  AppendRange(out, range);
+  out += ",\"selectionRange\":";
+  AppendRange(out, selection);
+  out += "}";
 }
 
 Range LinesRange(const FeatureContext& context, std::uint32_t first, std::uint32_t last) {
@@ -37,33 +58,33 @@ std::uint32_t IndexSectionEnd(const authoring::Outline& outline) {
 
 Answer DocumentSymbols(ServerState& state, const Json* params) {
   std::optional<FeatureContext> context = ContextOf(state, params);
-  if (!context) return Answer{Json::array(), 0, {}};
+  if (!context) return Answer{Json::array(), 0, {}, {}};
   const authoring::Outline& outline = context->outline();
-  Json symbols = Json::array();
+  std::string symbols = "[";
   if (outline.description_line > 0) {
     Range line = RangeOfLine(context->document, outline.description_line, context->encoding);
     std::string text = outline.description.empty() ? "(empty)" : EditorText(outline.description);
-    symbols.push_back(Symbol(text, "%DESCRIPTION", kSymbolString, line, line));
+    AppendSymbol(symbols, text, "%DESCRIPTION", kSymbolString, line, line);
   }
   for (const authoring::Topic& topic : outline.topics) {
     std::string title = ShownTitle(topic);
     std::string label = "%" + std::string(EditorLine(*context, topic.label_line).substr(1));
     if (title.empty()) title = label;
-    symbols.push_back(Symbol(title, label, kSymbolModule,
-                             LinesRange(*context, topic.label_line, topic.last_line),
-                             RangeOfLine(context->document, topic.label_line, context->encoding)));
+    AppendSymbol(symbols, title, label, kSymbolModule, LinesRange(*context, topic.label_line, topic.last_line),
+                 RangeOfLine(context->document, topic.label_line, context->encoding));
   }
   if (outline.index_line > 0) {
-    symbols.push_back(Symbol("Index", std::to_string(outline.index.size()) + " lines", kSymbolArray,
-                             LinesRange(*context, outline.index_line, IndexSectionEnd(outline)),
-                             RangeOfLine(context->document, outline.index_line, context->encoding)));
+    AppendSymbol(symbols, "Index", std::to_string(outline.index.size()) + " lines", kSymbolArray,
+                 LinesRange(*context, outline.index_line, IndexSectionEnd(outline)),
+                 RangeOfLine(context->document, outline.index_line, context->encoding));
   }
-  return Answer{symbols, 0, {}};
+  symbols += "]";
+  return Answer{Json(), 0, {}, std::move(symbols)};
 }
 
 Answer InlayHints(ServerState& state, const Json* params) {
   std::optional<FeatureContext> context = ContextOf(state, params);
-  if (!context) return Answer{Json::array(), 0, {}};
+  if (!context) return Result(Json::array());
   std::optional<Range> range = RangeMember(params, "range");
   std::uint32_t first_line = range ? range->start.line + 1 : 1;
   std::uint32_t last_line = range ? range->end.line + 1 : 0xFFFFFFFFu;
@@ -87,7 +108,7 @@ Answer InlayHints(ServerState& state, const Json* params) {
   for (; entry != outline.index.end() && entry->line <= last_line; ++entry) {
     if (entry->label_last_column > 0) add(entry->line, entry->label_last_column, entry->target);
   }
-  return Answer{hints, 0, {}};
+  return Result(hints);
 }
 
 }  // namespace langserver
