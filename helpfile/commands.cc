@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/whole_file.h"
 #include "helpfile/diff.h"
 #include "helpfile/reader.h"
 #include "helpfile/to_source.h"
@@ -33,7 +34,8 @@ int Usage(std::ostream& out, int code) {
 // A readable, valid help file, or a message on standard error.
 std::optional<HelpFile> Load(const char* path) {
   std::string bytes;
-  if (!ReadHelpFileBytes(path, bytes)) {
+  std::string error;
+  if (!ReadWholeFile(path, kMaxFileSize, bytes, error)) {
     std::cerr << "Helpdump: cannot read " << path << "\n";
     return std::nullopt;
   }
@@ -87,19 +89,6 @@ int RunDiff(int argc, char** argv) {
 }
 
 }  // namespace
-
-bool ReadHelpFileBytes(const char* path, std::string& bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  char buffer[65536];
-  std::size_t got;
-  while (bytes.size() <= kMaxFileSize && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, got);
-  }
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
 
 int RunHelpdumpCommand(int argc, char** argv) {
   if (argc < 2) return -1;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/tool_start.h"
+#include "common/whole_file.h"
 #include "helpfile/commands.h"
 #include "helpfile/dump.h"
 #include "helpfile/reader.h"
@@ -44,7 +45,10 @@ int main(int argc, char** argv) {
   }
   const char* path = argv[argc - 1];
   std::string bytes;
-  if (!helpfile::ReadHelpFileBytes(path, bytes)) {
+  // Reading stops past the longest help file, so that a device or an
+  // endless pipe ends as a file the reader finds too long.
+  std::string error;
+  if (!ReadWholeFile(path, helpfile::kMaxFileSize, bytes, error)) {
     std::cerr << "Helpdump: cannot read " << path << "\n";
     return 2;
   }

@@ -1,11 +1,6 @@
 #include "html/site.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "common/whole_file.h"
 #include "helpfile/reader.h"
 #include "html/assets.h"
 #include "html/index_groups.h"
@@ -19,30 +14,6 @@ namespace {
 
 // The search data is written in pieces of about this size.
 constexpr std::size_t kSearchDataPiece = 1 << 20;
-
-// The whole file, but no more than the longest help file and a byte, so
-// that an endless input (a device, a pipe) ends as a broken file.
-bool ReadHelpFile(HtmlRun& run, std::string& bytes) {
-  int fd = open(run.options.file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    run.error = "cannot read " + run.options.file + ": " + std::strerror(errno);
-    return false;
-  }
-  char buffer[65536];
-  while (bytes.size() <= helpfile::kMaxFileSize) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      run.error = "cannot read " + run.options.file + ": " + std::strerror(errno);
-      close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return true;
-}
 
 // The reader's verdict on a broken file: the full check's, so that the
 // fault named is the one that stands first in the file, as Helpdump names it.
@@ -118,7 +89,13 @@ bool FinishWrite(SiteWrite& out) {
 
 int RunHelphtml(HtmlRun& run) {
   std::string bytes;
-  if (!ReadHelpFile(run, bytes)) return kHtmlFailed;
+  // Reading stops past the longest help file, so that a device or an
+  // endless pipe ends as a file the reader finds too long.
+  std::string error;
+  if (!ReadWholeFile(run.options.file, helpfile::kMaxFileSize, bytes, error)) {
+    run.error = run.options.file + ": " + error;
+    return kHtmlFailed;
+  }
   helpfile::ParseResult scanned = helpfile::ScanHelpFile(bytes);
   if (!scanned.file) {
     Broken(run, bytes, scanned.error);

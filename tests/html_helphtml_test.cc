@@ -138,7 +138,7 @@ TEST(HtmlHelphtml, FailuresPublishNothing) {
   };
   const std::vector<FailureCase> cases = {
       {"a missing help file", "", "none.hlp site", "",
-       "Helphtml: cannot read none.hlp: No such file or directory\n"},
+       "Helphtml: none.hlp: cannot open it: No such file or directory\n"},
       {"a broken help file", "head -c 100 t.hlp > cut.hlp", "cut.hlp site", "",
        "Helphtml: cut.hlp: broken at offset "},
       {"OUTDIR is a file", "echo x > site", "t.hlp site", "", "site exists and is not a folder"},

@@ -2,37 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "common/whole_file.h"
+
 
 namespace viewer {
-
-bool ReadWholeFile(const std::string& path, std::size_t longest, std::string& bytes,
-                   std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::string("cannot open it: ") + std::strerror(errno);
-    return false;
-  }
-  char buffer[65536];
-  std::size_t got;
-  while (bytes.size() <= longest && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, got);
-  }
-  bool failed = std::ferror(file);
-  int failure = errno;
-  std::fclose(file);
-  if (failed) {
-    error = std::string("cannot read it: ") + std::strerror(failure);
-    return false;
-  }
-  if (bytes.size() > longest) {
-    error = "longer than any such file can be (more than " + std::to_string(longest) + " bytes)";
-    return false;
-  }
-  return true;
-}
 
 std::optional<FileStamp> StampOf(const std::string& path) {
   struct stat info;
@@ -50,7 +23,7 @@ bool LoadDocument(const std::string& path, Document& doc, std::string& error) {
   std::optional<FileStamp> stamp = StampOf(path);
   std::string bytes;
   // Reading stops past the longest help file, so that a device or a huge
-  // file cannot fill the memory.
+  // file cannot fill the memory; the reader then finds it too long.
   if (!ReadWholeFile(path, helpfile::kMaxFileSize, bytes, error)) return false;
   if (!OpenDocument(std::move(bytes), doc, error)) return false;
   doc.path = path;

@@ -33,10 +33,6 @@ struct TopicText {
   std::vector<std::uint16_t> keywords;   // target of each cross reference
 };
 
-/// Reads a whole file of at most `longest` bytes; on failure `error` says why.
-bool ReadWholeFile(const std::string& path, std::size_t longest, std::string& bytes,
-                   std::string& error);
-
 /// The file's size and modification time; nothing when it cannot be read.
 std::optional<FileStamp> StampOf(const std::string& path);
 

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <string>
 
+#include "common/whole_file.h"
 #include "viewer/render.h"
 #include "viewer/source_lines.h"
 
