@@ -113,12 +113,16 @@ void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
   // The position stays local, so that the records' writes, which the
   // compiler must assume may touch `in`, do not hold it up.
   std::size_t start = loaded.from;
+  // A failure can only come from a write handed over, so it is looked for
+  // after the records sent the general way, not after every line.
+  bool failed = IoErrorPending();
   // The list ends with `stop`, which ends the loop.
-  for (std::size_t at = 0; !IoErrorPending(); ++at) {
+  for (std::size_t at = 0; !failed; ++at) {
     std::size_t cr = ends[at];
     std::string_view line, text;
     std::size_t next;
     if (cr >= loaded.stop || !LineEndingAt(loaded, start, cr, kReportLineCapacity, line, next)) break;
+    start = next;
     LineKind kind = Classify(run, line, text);
     if (kind == LineKind::kMessage && nul_free &&
         static_cast<std::size_t>(room.end - put) >= kReportRecordRoom) [[likely]] {
@@ -128,8 +132,8 @@ void FilterLoadedLines(FilterRun& run, TextFile& in, TextFile& out) {
       SendRecord(run, out, kind, text);
       room = FreeRoom(out);
       put = room.at;
+      failed = IoErrorPending();
     }
-    start = next;
   }
   count_written();
   ConsumeTo(in, start);
