@@ -94,21 +94,30 @@ WordsFound AddWordEnds(std::uint32_t* ends, std::size_t count, const unsigned ch
 
 #if defined(PELLIX_WIDE_SEARCH)
 // The same in 32-byte steps, with the bit instructions that come with them,
-// on processors that have them.
+// on processors that have them: one word's CRs listed, its least byte kept.
+[[gnu::target("avx2,bmi"), gnu::always_inline]] inline std::size_t AddWideWordEnds(
+    std::uint32_t* ends, std::size_t count, const unsigned char* bytes, std::size_t word, __m256i& least) {
+  const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+  const unsigned char* block = bytes + word * kWord;
+  __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  auto low_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)));
+  auto high_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)));
+  least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
+  return AddEnds(ends, count, low_mask | std::uint64_t{high_mask} << 32, word * kWord);
+}
+
 [[gnu::target("avx2,bmi")]] WordsFound AddWordEndsWide(std::uint32_t* ends, std::size_t count,
                                                        const unsigned char* bytes, std::size_t first,
                                                        std::size_t last) {
-  const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
   __m256i least = _mm256_set1_epi8(static_cast<char>(0xFF));
-  for (std::size_t word = first; word < last; ++word) {
-    const unsigned char* block = bytes + word * kWord;
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-    auto low_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)));
-    auto high_mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)));
-    count = AddEnds(ends, count, low_mask | std::uint64_t{high_mask} << 32, word * kWord);
-    least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
+  // Two words a step, which share the step's count and test.
+  std::size_t word = first;
+  for (; word + 1 < last; word += 2) {
+    count = AddWideWordEnds(ends, count, bytes, word, least);
+    count = AddWideWordEnds(ends, count, bytes, word + 1, least);
   }
+  if (word < last) count = AddWideWordEnds(ends, count, bytes, word, least);
   bool nul = _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0;
   return {count, static_cast<unsigned char>(nul ? 0 : 1)};
 }
