@@ -217,7 +217,7 @@ echo "== Pellix vs cat: 1,000,000 report lines, $(mb reports1000000.txt)"
 "$pellix" < reports1000000.txt > stream.bin
 expect "Pellix writes the stream" test "$(stat -c %s stream.bin)" -gt 1000000
 pair "Pellix" "'$pellix' < reports1000000.txt > /dev/null" \
-  "cat" "cat < reports1000000.txt > /dev/null" 3.0
+  "cat" "cat < reports1000000.txt > /dev/null" 2.0
 growth "1M lines" "'$pellix' < reports1000000.txt > /dev/null" \
   "2M" "'$pellix' < reports2000000.txt > /dev/null" \
   "4M" "'$pellix' < reports4000000.txt > /dev/null"
