@@ -7,20 +7,13 @@
 #include <streambuf>
 
 #include "bench/bench_support.h"
-#include "compiler/compile.h"
+#include "bench/compiled_help.h"
 #include "helpfile/dump.h"
 #include "helpfile/reader.h"
 
 namespace {
 
-constexpr std::size_t kTopics = 20000;
-
-const std::string& HelpFileBytes() {
-  static const std::string bytes =
-      CompileHelpSource({"source", benchsupport::SourceBytes(kTopics)}, BinarySink::kMemory)
-          .help_file;
-  return bytes;
-}
+using benchsupport::HelpFileBytes;
 
 // Counts what is written and keeps none of it.
 struct CountingBuffer : std::streambuf {

@@ -5,21 +5,14 @@
 #include <filesystem>
 
 #include "bench/bench_support.h"
-#include "compiler/compile.h"
+#include "bench/compiled_help.h"
 #include "helpfile/reader.h"
 #include "html/pages.h"
 #include "html/site.h"
 
 namespace {
 
-constexpr std::size_t kTopics = 20000;
-
-const std::string& HelpFileBytes() {
-  static const std::string bytes =
-      CompileHelpSource({"source", benchsupport::SourceBytes(kTopics)}, BinarySink::kMemory)
-          .help_file;
-  return bytes;
-}
+using benchsupport::HelpFileBytes;
 
 // Every topic decoded and shown as its page and its search entry.
 void BM_TopicPages(benchmark::State& state) {

@@ -4,22 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
-#include "compiler/compile.h"
+#include "bench/compiled_help.h"
 #include "viewer/document.h"
 #include "viewer/search.h"
 #include "viewer/topic_layout.h"
 
 namespace {
 
-constexpr std::size_t kTopics = 20000;
-
-const std::string& HelpFileBytes() {
-  static const std::string bytes = [] {
-    CompileInput input{"bench.txt", benchsupport::SourceBytes(kTopics)};
-    return CompileHelpSource(input, BinarySink::kMemory).help_file;
-  }();
-  return bytes;
-}
+constexpr std::size_t kTopics = benchsupport::kHelpFileTopics;
+using benchsupport::HelpFileBytes;
 
 viewer::Document Opened() {
   viewer::Document doc;
