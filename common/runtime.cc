@@ -12,7 +12,7 @@
 #include "common/exit_hooks.h"
 #include "common/text_file.h"
 
-std::uint16_t io_error_code = 0;
+thread_local std::uint16_t io_error_code = 0;
 
 namespace {
 

@@ -28,8 +28,10 @@ std::uint16_t IoCodeFromErrno(int error_number);
                                    std::source_location place = std::source_location::current());
 
 /// The program's one I/O error code; 0 while no failure is pending. Read
-/// inline, since every line read and written tests it.
-extern std::uint16_t io_error_code;
+/// inline, since every line read and written tests it. Each thread has its
+/// own: the program's files are the main thread's, and a helper thread's
+/// failure reaches the program only where its owner passes the code on.
+extern thread_local std::uint16_t io_error_code;
 
 /// Records a failure unless one is already pending.
 void RecordIoError(std::uint16_t code);

@@ -24,6 +24,21 @@ void CloseSystemFile(TextFile& file) {
   file.fd = -1;
 }
 
+// A system read, tried again when a signal cuts it short; 0 on a failure,
+// which is recorded.
+template <class Read>
+std::size_t ReadRecordingFailure(Read read_once) {
+  ssize_t got;
+  do {
+    got = read_once();
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    RecordIoError(IoCodeFromErrno(errno));
+    return 0;
+  }
+  return static_cast<std::size_t>(got);
+}
+
 void NoteDevice(TextFile& file) {
   struct stat info;
   file.character_device = fstat(file.fd, &info) == 0 && S_ISCHR(info.st_mode);
@@ -31,7 +46,8 @@ void NoteDevice(TextFile& file) {
 }
 
 void NoteEndOfData(TextFile& file) {
-  const void* eod = std::memchr(file.buffer.data(), kEndOfData, file.end);
+  const unsigned char* from = file.buffer.data() + file.next;
+  const void* eod = std::memchr(from, kEndOfData, file.end - file.next);
   file.stop = eod ? static_cast<std::size_t>(static_cast<const unsigned char*>(eod) - file.buffer.data()) : file.end;
 }
 
@@ -54,17 +70,9 @@ bool Refill(TextFile& file) {
   file.stop = 0;
   if (file.in_memory) return LoadFromMemory(file);
   if (file.fd < 0) return false;
-  ssize_t got;
-  do {
-    got = read(file.fd, file.buffer.data(), BufferSize(file));
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    RecordIoError(IoCodeFromErrno(errno));
-    return false;
-  }
-  file.end = static_cast<std::size_t>(got);
+  file.end = ReadSystemBytes(file.fd, file.buffer.data(), BufferSize(file));
   NoteEndOfData(file);
-  return got > 0;
+  return file.end > 0;
 }
 
 bool HaveByte(TextFile& file) {
@@ -117,6 +125,10 @@ bool WriteAll(int fd, bool device, const unsigned char* data, std::size_t count)
 }
 
 void HandOver(TextFile& file) {
+  if (file.grows) {
+    if (file.next == BufferSize(file)) file.buffer.resize(file.buffer.size() + BufferSize(file));
+    return;
+  }
   std::size_t count = file.next;
   file.next = 0;
   std::atomic_signal_fence(std::memory_order_release);
@@ -153,11 +165,20 @@ int OpenByName(const TextFile& file, int flags) {
 
 }  // namespace
 
+std::size_t ReadSystemBytes(int fd, unsigned char* into, std::size_t count) {
+  return ReadRecordingFailure([&] { return read(fd, into, count); });
+}
+
+std::size_t ReadSystemBytesAt(int fd, unsigned char* into, std::size_t count, std::uint64_t at) {
+  return ReadRecordingFailure([&] { return pread(fd, into, count, static_cast<off_t>(at)); });
+}
+
 void AssignText(TextFile& file, std::string name) {
   file.name = std::move(name);
   file.mode = TextMode::kClosed;
   file.in_memory = false;
   file.memory = {};
+  file.grows = false;
   file.buffer.assign(kDefaultTextBuffer, 0);
   file.slack = 0;
   EmptyBuffer(file);
@@ -167,6 +188,29 @@ void AssignTextBytes(TextFile& file, std::string name, std::string_view bytes) {
   AssignText(file, std::move(name));
   file.in_memory = true;
   file.memory = bytes;
+}
+
+void ReadTextInPlace(TextFile& file, TextBuffer& bytes, std::size_t from, std::size_t end) {
+  CloseSystemFile(file);  // no load may follow
+  file.buffer.swap(bytes);
+  file.in_memory = false;
+  file.memory = {};
+  file.mode = TextMode::kReading;
+  file.next = from;
+  file.end = end;
+  NoteEndOfData(file);
+}
+
+void AssignTextMemory(TextFile& file, std::string name) {
+  AssignText(file, std::move(name));
+  file.grows = true;
+}
+
+std::size_t TakeWrittenBytes(TextFile& file, TextBuffer& bytes) {
+  std::size_t count = file.next;
+  file.buffer.swap(bytes);
+  file.next = 0;
+  return count;
 }
 
 void SetTextBuffer(TextFile& file, std::size_t size, std::size_t slack) {
@@ -206,6 +250,11 @@ void OpenTextRead(TextFile& file) {
 
 void OpenTextWrite(TextFile& file) {
   if (file.mode != TextMode::kClosed) CloseText(file);
+  if (file.grows) {
+    file.mode = TextMode::kWriting;
+    EmptyBuffer(file);
+    return;
+  }
   if (file.name.empty()) {
     OpenStandard(file, 1, TextMode::kWriting);
     return;
@@ -286,6 +335,18 @@ void WriteText(TextFile& file, std::string_view text) {
       HandOver(file);
       if (IoErrorPending()) return;
     }
+  }
+}
+
+void WriteTextBlock(TextFile& file, std::string_view block) {
+  if (IoErrorPending() || file.mode != TextMode::kWriting) return;
+  if (file.grows || file.fd < 0) {
+    WriteText(file, block);
+    return;
+  }
+  HandOver(file);
+  if (!IoErrorPending()) {
+    WriteAll(file.fd, file.character_device, reinterpret_cast<const unsigned char*>(block.data()), block.size());
   }
 }
 

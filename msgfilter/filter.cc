@@ -151,9 +151,8 @@ void FilterLine(FilterRun& run, TextFile& out) {
   SendRecord(run, out, kind, text);
 }
 
-void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
+void FilterLines(FilterRun& run, TextFile& in, TextFile& out) {
   if (in.slack < kFilterInputSlack) SetTextBuffer(in, BufferSize(in), kFilterInputSlack);
-  SendHandshake(out);
   while (!EndOfText(in)) {
     FilterLoadedLines(run, in, out);
     if (EndOfText(in)) break;
@@ -161,5 +160,10 @@ void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
     ReadTextLine(in, run.line, kReportLineCapacity);
     FilterLine(run, out);
   }
+}
+
+void RunFilter(FilterRun& run, TextFile& in, TextFile& out) {
+  SendHandshake(out);
+  FilterLines(run, in, out);
   SendEnd(out);
 }

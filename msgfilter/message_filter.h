@@ -97,6 +97,10 @@ Text TrimLeading(const Text& text);
 
 /// Classifies `run.line` and writes its record, if it has one.
 void FilterLine(FilterRun& run, TextFile& out);
+/// The records of every line of `in`, which has its buffer with
+/// kFilterInputSlack after it, or is given one (nothing may have been read
+/// from it then).
+void FilterLines(FilterRun& run, TextFile& in, TextFile& out);
 /// The whole stream: handshake, every line of `in`, end record. `in` has its
 /// buffer with kFilterInputSlack after it, or is given one (nothing may
 /// have been read from it then).

@@ -94,6 +94,28 @@ TEST(Pellix, StreamLongerThanBothBuffers) {
   EXPECT_EQ(result.output, stream + kEnd);
 }
 
+// A report file of many regions is read by several threads at once, a
+// pipe line by line: the stream is the same, byte 26 ending it mid-file.
+TEST(Pellix, LargeFileGivesWhatAPipeGives) {
+  std::string input = "Movrel help compiler\r\n\r\nFile big.txt\r\n";
+  for (int line = 1; input.size() < (3u << 20); ++line) {
+    std::string number = std::to_string(line % 70000);
+    input += number + std::string(9 - std::min<std::size_t>(number.size(), 8), ' ') + "Message " +
+             std::string(static_cast<std::size_t>(line % 200), 'm') + (line % 7 ? "\r\n" : "\r");
+    if (line % 5000 == 0) input += "File part" + std::to_string(line) + ".txt\r\n";
+  }
+  std::string directory = testing_support::MakeTempDir();
+  for (const std::string& tail : {std::string(), std::string("\x1a") + std::string(50000, 'x')}) {
+    testing_support::WriteFile(directory + "/reports", input + tail);
+    testing_support::ProgramResult from_file = RunProgram({Pellix_PATH}, input + tail);
+    testing_support::ProgramResult from_pipe =
+        RunProgram({"/bin/sh", "-c", "cat '" + directory + "/reports' | '" + Pellix_PATH + "'"});
+    EXPECT_EQ(from_file.exit_code, 0);
+    ASSERT_GT(from_pipe.output.size(), 2u << 20);
+    EXPECT_TRUE(from_file.output == from_pipe.output) << "with tail of " << tail.size() << " bytes";
+  }
+}
+
 // Failures are never tested: the run still ends with 0, and after a failed
 // read no end record follows.
 TEST(Pellix, FailuresStillEndWithZero) {
