@@ -214,7 +214,8 @@ std::size_t TakeWrittenBytes(TextFile& file, TextBuffer& bytes) {
 }
 
 void SetTextBuffer(TextFile& file, std::size_t size, std::size_t slack) {
-  file.buffer.assign(std::max<std::size_t>(size, 1) + slack, 0);
+  file.buffer.clear();
+  file.buffer.resize(std::max<std::size_t>(size, 1) + slack);
   file.slack = slack;
   EmptyBuffer(file);
 }

@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/runtime.h"
@@ -32,7 +33,9 @@ inline constexpr unsigned char kEndOfDataByte = 26;   // ends the data
 // same place within a page as the bytes have in the file (a load starts at
 // a multiple of the buffer's size) than wherever the allocator happens to
 // put it. Smaller buffers are left where it puts them, as a page each would
-// be mostly unused.
+// be mostly unused. A buffer's bytes are loaded or written before they mean
+// anything, so a new buffer is not cleared: its pages are only taken as
+// they are first used.
 inline constexpr std::size_t kTextBufferAlignment = 4096;
 
 template <class T>
@@ -52,6 +55,14 @@ struct PageAlignedAllocator {
       return;
     }
     ::operator delete(block, std::align_val_t{kTextBufferAlignment});
+  }
+  template <class U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <class U, class... Arguments>
+  void construct(U* place, Arguments&&... arguments) {
+    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
   }
   template <class U>
   bool operator==(const PageAlignedAllocator<U>&) const {

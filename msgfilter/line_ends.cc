@@ -130,7 +130,7 @@ bool HaveWideSearch() {
 
 using WordSearch = WordsFound (*)(std::uint32_t*, std::size_t, const unsigned char*, std::size_t, std::size_t);
 
-LineEnds ListWith(WordSearch search, std::vector<std::uint32_t>& ends, const unsigned char* bytes,
+LineEnds ListWith(WordSearch search, LineEndList& ends, const unsigned char* bytes,
                   std::size_t from, std::size_t stop) {
   // Room for a CR in every byte, the end itself, and the positions that
   // AddEnds writes ahead.
@@ -159,7 +159,7 @@ LineEnds ListWith(WordSearch search, std::vector<std::uint32_t>& ends, const uns
 
 }  // namespace
 
-LineEnds ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+LineEnds ListLineEnds(LineEndList& ends, const unsigned char* bytes, std::size_t from,
                       std::size_t stop) {
 #if defined(PELLIX_WIDE_SEARCH)
   if (HaveWideSearch()) return ListWith(AddWordEndsWide, ends, bytes, from, stop);
@@ -167,7 +167,7 @@ LineEnds ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* byt
   return ListWith(AddWordEnds, ends, bytes, from, stop);
 }
 
-LineEnds ListLineEndsNarrow(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+LineEnds ListLineEndsNarrow(LineEndList& ends, const unsigned char* bytes, std::size_t from,
                             std::size_t stop) {
   return ListWith(AddWordEnds, ends, bytes, from, stop);
 }

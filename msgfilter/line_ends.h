@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/text_file.h"
+
+/// Room for the positions of a load's line ends: one for every byte at
+/// most, of which a few are used, so the room is not cleared when it grows
+/// (the positions are written before they are read) and its pages are only
+/// taken as they are used.
+using LineEndList = std::vector<std::uint32_t, PageAlignedAllocator<std::uint32_t>>;
+
 /// What ListLineEnds found in a block.
 struct LineEnds {
   std::size_t count = 0;   // positions listed, `stop` included
@@ -19,9 +27,9 @@ struct LineEnds {
 /// has an end in the list; `ends` may be longer than their count. Whether
 /// those bytes hold a 0x00 is noted in the same pass, as the filter copies
 /// a text field as it stands only where none is there.
-LineEnds ListLineEnds(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+LineEnds ListLineEnds(LineEndList& ends, const unsigned char* bytes, std::size_t from,
                       std::size_t stop);
 /// The same without the 32-byte steps that ListLineEnds takes where the
 /// processor has them.
-LineEnds ListLineEndsNarrow(std::vector<std::uint32_t>& ends, const unsigned char* bytes, std::size_t from,
+LineEnds ListLineEndsNarrow(LineEndList& ends, const unsigned char* bytes, std::size_t from,
                             std::size_t stop);

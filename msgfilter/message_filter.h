@@ -15,6 +15,7 @@
 
 #include "common/text.h"
 #include "common/text_file.h"
+#include "msgfilter/line_ends.h"
 
 inline constexpr int kReportLineCapacity = 255;
 // The stream can be long; large buffers save system calls on both sides
@@ -38,7 +39,7 @@ struct FilterRun {
   std::uint16_t line_number = 0;  // parsed from the front of a message line
   std::uint16_t parse_status = 0; // 0 when that parse succeeded
   // Where the lines of the loaded input bytes end.
-  std::vector<std::uint32_t> line_ends;
+  LineEndList line_ends;
 };
 
 /// A text field ends at its 0x00 byte, so a 0x00 inside a quoted source

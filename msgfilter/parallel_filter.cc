@@ -42,8 +42,6 @@ constexpr std::size_t kPiece = 4096;
 static_assert(kHeadKept >= kReportLineCapacity);
 constexpr std::size_t kTailRoom = kHeadKept + kPiece + 8;
 
-// Below this many regions ahead the threads' start costs more than they save.
-constexpr std::size_t kLeastRegions = 4;
 constexpr std::size_t kThreadStack = 512 * 1024;
 
 enum class SlotState { kFree, kTaken, kDone };
@@ -331,17 +329,18 @@ bool TakeMemory(Pipeline& pipeline) {
     // (the last line, with no end, 2 bytes more): no region's records make
     // the memory they go to grow.
     const std::size_t most_records = 2 * bytes + 16;
+    // Nothing is cleared: the pages are taken as the workers first use them.
     pipeline.slots.resize(pipeline.plan.regions_in_flight);
-    for (Slot& slot : pipeline.slots) slot.records.assign(most_records, 0);
+    for (Slot& slot : pipeline.slots) slot.records.resize(most_records);
     pipeline.workers.resize(pipeline.plan.workers);
     for (Worker& worker : pipeline.workers) {
       worker.pipeline = &pipeline;
-      worker.bytes.assign(bytes + kFilterInputSlack, 0);
+      worker.bytes.resize(bytes + kFilterInputSlack);
       SetTextBuffer(worker.in, bytes, kFilterInputSlack);
       AssignTextMemory(worker.out, "records");
       SetTextBuffer(worker.out, most_records);
       OpenTextWrite(worker.out);
-      worker.run.line_ends.resize(bytes + 3);
+      worker.run.line_ends.resize(bytes + 3);  // the most a region's lines need: the list never grows
     }
   } catch (const std::bad_alloc&) {
     taken = false;
@@ -378,7 +377,7 @@ bool ParallelFilterPays(const TextFile& in, const TextFile& out, ParallelPlan& p
   struct stat info;
   if (fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   off_t at = lseek(in.fd, 0, SEEK_CUR);
-  if (at < 0 || info.st_size - at < static_cast<off_t>(kLeastRegions * plan.region)) return false;
+  if (at < 0 || info.st_size - at < static_cast<off_t>(kParallelFilterLeast)) return false;
   // The writer has a core of its own, though it mostly waits.
   plan.workers = std::clamp(cores - 1, 1u, plan.workers);
   return true;

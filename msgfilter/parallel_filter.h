@@ -10,15 +10,19 @@
 
 #include "common/text_file.h"
 
+// Below this many bytes ahead, starting the threads and taking their memory
+// costs more than they save.
+inline constexpr std::size_t kParallelFilterLeast = std::size_t{16} << 20;
+
 struct ParallelPlan {
   std::size_t region = 128 * 1024;  // bytes of the file a worker reads and classifies at a time
   unsigned workers = 4;             // threads that read and classify
-  std::size_t regions_in_flight = 10;  // regions taken and not yet written
+  std::size_t regions_in_flight = 6;  // regions taken and not yet written
 };
 
 /// Whether the threads pay for `in` and `out`, and how many to use: `in` a
-/// regular file open for reading with nothing read yet and several regions
-/// of bytes ahead, `out` written to no terminal (which gets each record as
+/// regular file open for reading with nothing read yet and at least
+/// kParallelFilterLeast bytes ahead, `out` written to no terminal (which gets each record as
 /// it is made), and cores to spare. A pipe is left to the plain loop, as
 /// its writer sets the pace.
 bool ParallelFilterPays(const TextFile& in, const TextFile& out, ParallelPlan& plan);

@@ -32,9 +32,9 @@ void PrintTo(const Found& found, std::ostream* out) {
   *out << (found.holds_nul ? "0x00, " : "no 0x00, ") << testing::PrintToString(found.ends);
 }
 
-using Search = LineEnds (*)(std::vector<std::uint32_t>&, const unsigned char*, std::size_t, std::size_t);
+using Search = LineEnds (*)(LineEndList&, const unsigned char*, std::size_t, std::size_t);
 
-Found Listed(Search search, std::vector<std::uint32_t>& list, const std::vector<unsigned char>& bytes,
+Found Listed(Search search, LineEndList& list, const std::vector<unsigned char>& bytes,
              std::size_t from, std::size_t stop) {
   LineEnds listed = search(list, bytes.data(), from, stop);
   return {std::vector<std::uint32_t>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(listed.count)),
@@ -51,7 +51,7 @@ const Search kSearches[] = {ListLineEnds, ListLineEndsNarrow};
 // does, so that what an earlier block left in it must not show.
 TEST(LineEnds, SameAsAPlainScan) {
   std::mt19937 random(7);
-  std::vector<std::uint32_t> list;
+  LineEndList list;
   for (double density : {0.0, 0.005, 0.02, 0.1, 0.5, 1.0}) {
     std::bernoulli_distribution is_cr(density);
     std::vector<unsigned char> bytes(700);
@@ -73,7 +73,7 @@ TEST(LineEnds, SameAsAPlainScan) {
 // A single 0x00 before, at, inside and after the bounds, in the first
 // word, a whole word and the bytes after the last whole word.
 TEST(LineEnds, NulOnlyWithinTheBounds) {
-  std::vector<std::uint32_t> list;
+  LineEndList list;
   const std::pair<std::size_t, std::size_t> bounds[] = {{0, 300}, {10, 300}, {70, 200}, {64, 256}, {130, 140}};
   for (std::size_t nul : {0, 9, 10, 63, 64, 69, 70, 100, 139, 140, 199, 200, 255, 256, 260, 299}) {
     std::vector<unsigned char> bytes(300, 'x');
@@ -92,7 +92,7 @@ TEST(LineEnds, NulOnlyWithinTheBounds) {
 TEST(LineEnds, CrAtEveryWordEdge) {
   std::vector<unsigned char> bytes(256, 'x');
   for (std::size_t at : {0, 1, 62, 63, 64, 65, 127, 128, 191, 192, 255}) bytes[at] = '\r';
-  std::vector<std::uint32_t> list;
+  LineEndList list;
   for (Search search : kSearches) {
     EXPECT_EQ(Listed(search, list, bytes, 0, 256), PlainEnds(bytes, 0, 256));
     EXPECT_EQ(Listed(search, list, bytes, 63, 192), PlainEnds(bytes, 63, 192));

@@ -131,8 +131,8 @@ TEST(ParallelFilter, AFailedWriteEndsItAsItEndsThePlainLoop) {
 TEST(ParallelFilter, PaysOnlyForALargeFileWrittenToNoTerminal) {
   std::string dir = MakeTempDir();
   ParallelPlan plan;
-  WriteFile(dir + "/small", std::string(plan.region, 'x'));
-  WriteFile(dir + "/large", std::string(8 * plan.region, 'x'));
+  WriteFile(dir + "/small", std::string(kParallelFilterLeast - 1, 'x'));
+  WriteFile(dir + "/large", std::string(kParallelFilterLeast, 'x'));
   TextFile out;
   AssignText(out, dir + "/stream");
   OpenTextWrite(out);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "msgfilter/message_filter.h"
+#include "msgfilter/parallel_filter.h"
 #include "test_support.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(Pellix, StreamLongerThanBothBuffers) {
 // pipe line by line: the stream is the same, byte 26 ending it mid-file.
 TEST(Pellix, LargeFileGivesWhatAPipeGives) {
   std::string input = "Movrel help compiler\r\n\r\nFile big.txt\r\n";
-  for (int line = 1; input.size() < (3u << 20); ++line) {
+  for (int line = 1; input.size() < kParallelFilterLeast + (1u << 20); ++line) {
     std::string number = std::to_string(line % 70000);
     input += number + std::string(9 - std::min<std::size_t>(number.size(), 8), ' ') + "Message " +
              std::string(static_cast<std::size_t>(line % 200), 'm') + (line % 7 ? "\r\n" : "\r");
@@ -111,7 +112,7 @@ TEST(Pellix, LargeFileGivesWhatAPipeGives) {
     testing_support::ProgramResult from_pipe =
         RunProgram({"/bin/sh", "-c", "cat '" + directory + "/reports' | '" + Pellix_PATH + "'"});
     EXPECT_EQ(from_file.exit_code, 0);
-    ASSERT_GT(from_pipe.output.size(), 2u << 20);
+    ASSERT_GT(from_pipe.output.size(), kParallelFilterLeast / 2);
     EXPECT_TRUE(from_file.output == from_pipe.output) << "with tail of " << tail.size() << " bytes";
   }
 }
