@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <map>
 #include <utility>
 
 #include "authoring/topic_comments.h"
+#include "common/side_by_side.h"
 #include "common/text.h"
 #include "compiler/compiler.h"
 
@@ -24,10 +26,9 @@ struct Checker {
   std::string_view bytes;
   const Outline& outline;
   const CheckOptions& options;
-  std::vector<TopicComment> comments;
+  const std::vector<TopicComment>& comments;
   std::vector<Finding> found;
 
-  bool On(std::string_view check) const { return !options.disabled.contains(std::string(check)); }
   std::string_view Line(std::uint32_t line) const { return CompiledLine(outline, line); }
   void Add(std::uint32_t line, std::uint32_t first, std::uint32_t last, const char* check, std::string message) {
     found.push_back({line, first, last, check, std::move(message)});
@@ -244,17 +245,25 @@ bool IsCheck(std::string_view name) {
   return false;
 }
 
+// The checks read the outline only, so on a large source each runs on a
+// thread of its own; their findings are put together in the checks' order,
+// as one after the other would have made them.
 std::vector<Finding> RunChecks(std::string_view source_bytes, const Outline& outline, const CheckOptions& options) {
-  Checker c{source_bytes, outline, options, ReadTopicComments(outline), {}};
+  const std::vector<TopicComment> comments = ReadTopicComments(outline);
+  std::vector<const Check*> runs;
   for (const Check& check : Checks()) {
-    if (!c.On(check.info.name)) continue;
-    if (outline.fatal && std::string_view(check.info.name) != "lf") continue;
-    check.run(c);
+    std::string_view name = check.info.name;
+    if (!options.disabled.contains(std::string(name)) && (!outline.fatal || name == "lf")) runs.push_back(&check);
   }
-  DropDisabled(outline, c.comments, c.found);
-  std::stable_sort(c.found.begin(), c.found.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  return c.found;
+  std::vector<Checker> checkers;
+  checkers.reserve(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) checkers.push_back(Checker{source_bytes, outline, options, comments, {}});
+  RunSideBySide(runs.size(), source_bytes.size() >= kSourceBytesWorthThreads, [&](std::size_t i) { runs[i]->run(checkers[i]); });
+  std::vector<Finding> found;
+  for (Checker& checker : checkers) std::move(checker.found.begin(), checker.found.end(), std::back_inserter(found));
+  DropDisabled(outline, comments, found);
+  std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  return found;
 }
 
 }  // namespace authoring

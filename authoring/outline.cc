@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "common/side_by_side.h"
 #include "common/text_file.h"
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
@@ -124,10 +126,15 @@ void Build(Outline& outline, std::string_view name) {
   CompileInput input{std::string(name.empty() ? "source" : name), outline.source, &notes};
   CompileResult result = CompileHelpSource(input, BinarySink::kNothing);
   outline.line_starts = std::move(notes.line_starts);
-  TakeReports(result, notes, outline);
-  TakeTopics(*result.run, notes, outline);
-  TakeRefs(notes, outline);
-  TakeIndex(*result.run, notes, outline);
+  // Each fills fields of its own from the notes and the source.
+  RunSideBySide(3, outline.source.size() >= kSourceBytesWorthThreads, [&](std::size_t part) {
+    if (part == 0) TakeRefs(notes, outline);
+    if (part == 1) TakeIndex(*result.run, notes, outline);
+    if (part == 2) {
+      TakeReports(result, notes, outline);
+      TakeTopics(*result.run, notes, outline);
+    }
+  });
   outline.description = result.run->description;
   outline.description_line = notes.description_line;
   outline.index_line = notes.first_index_line;
@@ -153,6 +160,13 @@ Outline ReadOutline(std::string_view bytes, std::string_view name) {
   outline.source = std::string(bytes);
   Build(outline, name);
   return outline;
+}
+
+void RereadOutline(Outline& outline, std::string_view name) {
+  std::string source = std::move(outline.source);
+  outline = Outline{};
+  outline.source = std::move(source);
+  Build(outline, name);
 }
 
 bool ReadOutlineFile(const std::string& path, Outline& outline, std::string_view name) {

@@ -86,6 +86,10 @@ inline std::uint32_t LineCount(const Outline& outline) {
 /// The outline of the source `bytes`, whose name the report's file line shows.
 Outline ReadOutline(std::string_view bytes, std::string_view name = "");
 
+/// Outlines `outline.source` again, as ReadOutline would: every other
+/// field is made anew (the source is not copied).
+void RereadOutline(Outline& outline, std::string_view name = "");
+
 /// Reads the file and outlines it (`name` for the file line, the path when
 /// empty); false when it cannot be read.
 bool ReadOutlineFile(const std::string& path, Outline& outline, std::string_view name = "");

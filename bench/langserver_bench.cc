@@ -4,7 +4,10 @@
 // each beside the time the compiler takes for the same source in memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "compiler/compile.h"
@@ -29,6 +32,9 @@ struct Server {
   Place ref_label;      // on its label's first digit: completion after "~text~:"
   Place label_line;     // on a label line from the middle of the source on
   Place change;         // where a blank is typed and taken back, above the cross reference
+  Place index_line;     // in the keyword of an index line in the middle of the index
+  Place relabel;        // just after the % of label line %5000: a digit typed there makes it %15000
+  Place join;           // the end of the line before a label line (a topic's last line) in the middle of the source
   int version = 1;
 };
 
@@ -61,12 +67,39 @@ void FindPlaces(const std::string& bytes, Server& server) {
   }
 }
 
+// The places of the edits that change no topic's text, and the line end
+// that joins two topics.
+void FindFramePlaces(const std::string& bytes, Server& server) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at <= bytes.size();) {
+    std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
+    lines.emplace_back(bytes.data() + at, end - at);
+    at = end + 2;
+  }
+  int index = 0;
+  for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+    if (lines[line] == "%INDEX") index = line;
+    if (lines[line] == "%5000") server.relabel = Place{line, 1};
+  }
+  int end = index;
+  while (end + 1 < static_cast<int>(lines.size()) && lines[end + 1] != "%END") ++end;
+  server.index_line = Place{(index + end) / 2, 2};
+  for (int line = static_cast<int>(lines.size()) / 2; line + 1 < static_cast<int>(lines.size()); ++line) {
+    std::string_view next = lines[line + 1];
+    if (next.size() > 1 && next[0] == '%' && next[1] >= '0' && next[1] <= '9') {
+      server.join = Place{line, static_cast<int>(lines[line].size())};
+      break;
+    }
+  }
+}
+
 // One server for all the benchmarks, opened on the source once.
 Server& OpenServer() {
   static Server* server = [] {
     auto* made = new Server;
     const std::string& bytes = benchsupport::SourceBytes(kTopics);
     FindPlaces(bytes, *made);
+    FindFramePlaces(bytes, *made);
     made->client.timeout = std::chrono::milliseconds(60000);
     lsp_client::Start(made->client, Helpls_PATH);
     lsp_client::Request(made->client, "initialize", {{"capabilities", Json::object()}});
@@ -146,6 +179,70 @@ void BM_HelplsNewLineToDiagnostics(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HelplsNewLineToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sends one change and waits for its diagnostics.
+void Change(benchmark::State& state, Server& server, Place start, Place end, const char* text) {
+  Json range{{"start", {{"line", start.line}, {"character", start.character}}},
+             {"end", {{"line", end.line}, {"character", end.character}}}};
+  lsp_client::SendNotification(server.client, "textDocument/didChange",
+                               {{"textDocument", {{"uri", server.uri}, {"version", ++server.version}}},
+                                {"contentChanges", Json::array({{{"range", range}, {"text", text}}})}});
+  Json published = lsp_client::WaitForNotification(server.client, "textDocument/publishDiagnostics");
+  if (published.is_null()) state.SkipWithError("no diagnostics");
+}
+
+// `text` typed at `place`, then taken back: each a change whose
+// diagnostics are waited for.
+void TypeAndTakeBack(benchmark::State& state, Place Server::*place, const char* text) {
+  Server& server = OpenServer();
+  Place at = server.*place;
+  Place after{at.line, at.character + 1};
+  bool typed = false;
+  for (auto _ : state) {
+    if (typed) {
+      Change(state, server, at, after, "");
+    } else {
+      Change(state, server, at, at, text);
+    }
+    typed = !typed;
+  }
+  if (typed) Change(state, server, at, after, "");
+}
+
+// A letter typed in the keyword of an index line, then taken back: the
+// index and its reports change, no topic does.
+void BM_HelplsIndexLineToDiagnostics(benchmark::State& state) {
+  TypeAndTakeBack(state, &Server::index_line, "x");
+}
+BENCHMARK(BM_HelplsIndexLineToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A digit typed in a label line (%5000 becomes %15000, a label that a
+// later topic has too), then taken back: the cross references to either
+// label lead elsewhere.
+void BM_HelplsLabelLineToDiagnostics(benchmark::State& state) {
+  TypeAndTakeBack(state, &Server::relabel, "1");
+}
+BENCHMARK(BM_HelplsLabelLineToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The line end before a label line deleted (Backspace at the start of the
+// label line: the topic before loses its last line and every line after
+// moves), then put back.
+void BM_HelplsJoinTopicsToDiagnostics(benchmark::State& state) {
+  Server& server = OpenServer();
+  Place end = server.join;
+  Place next{end.line + 1, 0};
+  bool joined = false;
+  for (auto _ : state) {
+    if (joined) {
+      Change(state, server, end, end, "\n");
+    } else {
+      Change(state, server, end, next, "");
+    }
+    joined = !joined;
+  }
+  if (joined) Change(state, server, end, end, "\n");
+}
+BENCHMARK(BM_HelplsJoinTopicsToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Ask(benchmark::State& state, const char* method, Place Server::*place) {
   Server& server = OpenServer();

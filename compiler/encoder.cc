@@ -246,19 +246,6 @@ void AppendCodes(CompilerRun& run, const LineCodes& line) {
   run.code_count += LineCodeCount(run, line);
 }
 
-bool IsLabelLine(const Text& line) {
-  return !line.Empty() && line.At(1) == '%' && ParseInt16(line.View().substr(1)).Ok();
-}
-
-// The pre-scan stops at the same lines, so both passes see the same topics.
-bool EndsPass(const Text& line) {
-  std::string_view text = line.View();
-  if (text.empty() || text[0] != '%') return false;
-  if (EqualsUpper(text, "%END")) return true;
-  return text.size() > 13 && EqualsUpper(text.substr(0, 12), "%DESCRIPTION") &&
-         EqualsUpper(text.substr(13), "%END");
-}
-
 void StartTopic(CompilerRun& run) {
   run.code_count = 0;
   run.keywords.clear();
@@ -273,6 +260,17 @@ std::uint32_t UnitsOf(const CompilerRun& run, unsigned char c) {
 }
 
 }  // namespace
+
+bool IsLabelLine(std::string_view line) {
+  return !line.empty() && line[0] == '%' && ParseInt16(line.substr(1)).Ok();
+}
+
+// The pre-scan stops at the same lines, so both passes see the same topics.
+bool EndsPass(std::string_view line) {
+  if (line.empty() || line[0] != '%') return false;
+  if (EqualsUpper(line, "%END")) return true;
+  return line.size() > 13 && EqualsUpper(line.substr(0, 12), "%DESCRIPTION") && EqualsUpper(line.substr(13), "%END");
+}
 
 void PrepareEncoder(CompilerRun& run) {
   run.char_codes.fill(0);
@@ -362,11 +360,11 @@ bool EncodeNextTopic(CompilerRun& run) {
     bool closes_topic = false;
     if (!run.line.Empty() && run.line.At(1) == '%') {
       closes_topic = run.in_topic;
-      run.in_topic = IsLabelLine(run.line);
+      run.in_topic = IsLabelLine(run.line.View());
     } else if (run.in_topic) {
       EncodeTopicLine(run);
     }
-    run.pass_ended = EndsPass(run.line);
+    run.pass_ended = EndsPass(run.line.View());
     if (closes_topic) {
       if (run.notes) run.notes->topic_last_lines.push_back(run.source_line - 1);
       EndTopicCodes(run);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/side_by_side.h"
 #include "langserver/documents.h"
 #include "langserver/outline_queries.h"
 #include "langserver/source_text.h"
@@ -22,20 +23,23 @@ void FinishAnalysis(Analysis& analysis) {
   // the saved file instead (LineEndFindings).
   authoring::CheckOptions options;
   options.disabled.insert(kLineEndCheck);
-  analysis.findings = authoring::RunChecks(analysis.bytes, analysis.outline, options);
   analysis.first_topic.assign(65536, -1);
   for (const authoring::Topic& topic : analysis.outline.topics) {
     std::int32_t& first = analysis.first_topic[static_cast<std::size_t>(topic.label + 32768)];
     if (first < 0) first = topic.number;
   }
-  analysis.leads = LeadsByTopic(analysis);
+  // The leads and the checks read the outline only.
+  RunSideBySide(2, analysis.outline.source.size() >= kSourceBytesWorthThreads, [&](std::size_t part) {
+    if (part == 0) analysis.findings = authoring::RunChecks(analysis.outline.source, analysis.outline, options);
+    if (part == 1) analysis.leads = LeadsByTopic(analysis);
+  });
 }
 
 Analysis Analyse(const Document& document) {
   Analysis analysis;
   analysis.revision = document.revision;
-  analysis.bytes = SourceBytes(document.text, document.starts, &analysis.byte_starts);
-  analysis.outline = authoring::ReadOutline(analysis.bytes, PathOfUri(document.uri));
+  analysis.outline.source = SourceBytes(document.text, document.starts, &analysis.byte_starts);
+  authoring::RereadOutline(analysis.outline, PathOfUri(document.uri));
   FinishAnalysis(analysis);
   return analysis;
 }

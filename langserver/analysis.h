@@ -23,9 +23,10 @@ struct Lead {
 
 struct Analysis {
   std::uint64_t revision = 0;  // of the document text it was made from
-  std::string bytes;           // the text as the compiler reads it
-  std::vector<std::uint32_t> byte_starts;  // where each line starts in `bytes`
-  authoring::Outline outline;
+  authoring::Outline outline;  // its source: the text as the compiler reads it
+  // Where each line starts in outline.source, the lines the compiler does
+  // not read included.
+  std::vector<std::uint32_t> byte_starts;
   std::vector<authoring::Finding> findings;
   std::vector<std::vector<Lead>> leads;  // per topic number: what leads there, in source order
   std::vector<std::int32_t> first_topic;  // label + 32768: the first topic with it, or -1

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "langserver/editor_places.h"
 #include "langserver/handlers.h"
@@ -51,25 +52,58 @@ const authoring::CrossRef* NthFitting(const Analysis& analysis, std::uint32_t li
   return nullptr;
 }
 
+// One diagnostic, written as JSON: a source has thousands.
+struct Diagnostic {
+  Range range;
+  int severity = kSeverityError;
+  std::string_view source;
+  std::string_view code;  // none when empty
+  std::string_view message;
+  std::string related;    // relatedInformation as JSON, none when empty
+};
+
+void AppendDiagnostic(std::string& out, const Diagnostic& d) {
+  out += out.size() > 1 ? ",{\"range\":" : "{\"range\":";
+  AppendRangeJson(out, d.range);
+  out += ",\"severity\":";
+  out += std::to_string(d.severity);
+  out += ",\"source\":";
+  out += JsonString(d.source);
+  if (!d.code.empty()) {
+    out += ",\"code\":";
+    out += JsonString(d.code);
+  }
+  out += ",\"message\":";
+  out += JsonString(d.message);
+  if (!d.related.empty()) {
+    out += ",\"relatedInformation\":";
+    out += d.related;
+  }
+  out += '}';
+}
+
 // The other label lines with the label of the topic opened at `line`.
-Json OtherLabelLines(const DiagnosticContext& context, std::uint32_t line) {
-  Json related = Json::array();
+std::string OtherLabelLines(const DiagnosticContext& context, std::uint32_t line) {
+  std::string related = "[";
   const auto& topics = context.analysis.outline.topics;
   auto topic = std::lower_bound(topics.begin(), topics.end(), line,
                                 [](const authoring::Topic& t, std::uint32_t l) { return t.label_line < l; });
-  if (topic == topics.end() || topic->label_line != line) return related;
-  for (const authoring::Topic& other : topics) {
-    if (other.label != topic->label || other.label_line == line) continue;
-    related.push_back(Json{
-        {"location", LocationJson(context.document.uri,
-                                  RangeOfLine(context.document, other.label_line, context.encoding))},
-        {"message", "the label of topic " + std::to_string(other.number)}});
+  if (topic != topics.end() && topic->label_line == line) {
+    for (const authoring::Topic& other : topics) {
+      if (other.label != topic->label || other.label_line == line) continue;
+      related += related.size() > 1 ? ",{\"location\":{\"uri\":" : "{\"location\":{\"uri\":";
+      related += JsonString(context.document.uri);
+      related += ",\"range\":";
+      AppendRangeJson(related, RangeOfLine(context.document, other.label_line, context.encoding));
+      related += "},\"message\":";
+      related += JsonString("the label of topic " + std::to_string(other.number));
+      related += '}';
+    }
   }
-  return related;
+  return related + "]";
 }
 
-Json ReportDiagnostics(const DiagnosticContext& context) {
-  Json list = Json::array();
+void AppendReports(const DiagnosticContext& context, std::string& list) {
   const authoring::Outline& outline = context.analysis.outline;
   std::uint32_t line = 0;
   std::array<std::size_t, kRefReportKinds> seen{};  // reports of each kind so far on `line`
@@ -83,38 +117,39 @@ Json ReportDiagnostics(const DiagnosticContext& context) {
     for (std::size_t kind = 0; kind < kRefReportKinds; ++kind) {
       if (report.message == kRefReports[kind].message) ref = NthFitting(context.analysis, line, kRefReports[kind], seen[kind]++);
     }
-    Range range = ref ? RangeOfColumns(context.document, ref->line, ref->first_column, ref->last_column,
-                                       context.encoding)
-                      : RangeOfLine(context.document, line, context.encoding);
-    Json diagnostic{{"range", RangeJson(range)},
-                    // Movrel reports a description it found as news, not as a fault.
-                    {"severity", report.message == kDescriptionFound ? kSeverityInformation : kSeverityError},
-                    {"source", "Movrel"},
-                    {"message", report.message}};
-    if (report.message == kDuplicateLabel) diagnostic["relatedInformation"] = OtherLabelLines(context, line);
-    list.push_back(std::move(diagnostic));
+    Diagnostic diagnostic;
+    diagnostic.range = ref ? RangeOfColumns(context.document, ref->line, ref->first_column, ref->last_column,
+                                            context.encoding)
+                           : RangeOfLine(context.document, line, context.encoding);
+    // Movrel reports a description it found as news, not as a fault.
+    diagnostic.severity = report.message == kDescriptionFound ? kSeverityInformation : kSeverityError;
+    diagnostic.source = "Movrel";
+    diagnostic.message = report.message;
+    if (report.message == kDuplicateLabel) diagnostic.related = OtherLabelLines(context, line);
+    AppendDiagnostic(list, diagnostic);
   }
-  return list;
 }
 
 // A finding's message without the "Warning: " that Helplint's report lines
 // begin with: a diagnostic's severity says it.
-std::string FindingMessage(const std::string& message) {
+std::string_view FindingMessage(std::string_view message) {
   constexpr std::string_view kWarning = "Warning: ";
-  return message.compare(0, kWarning.size(), kWarning) == 0 ? message.substr(kWarning.size()) : message;
+  return message.starts_with(kWarning) ? message.substr(kWarning.size()) : message;
 }
 
-void AddFindings(const DiagnosticContext& context, const std::vector<authoring::Finding>& findings, Json& list) {
+void AppendFindings(const DiagnosticContext& context, const std::vector<authoring::Finding>& findings,
+                    std::string& list) {
   for (const authoring::Finding& finding : findings) {
-    Range range = finding.first_column > 0 && finding.last_column >= finding.first_column
-                      ? RangeOfColumns(context.document, finding.line, finding.first_column, finding.last_column,
-                                       context.encoding)
-                      : RangeOfLine(context.document, finding.line, context.encoding);
-    list.push_back(Json{{"range", RangeJson(range)},
-                        {"severity", kSeverityWarning},
-                        {"source", "Helplint"},
-                        {"code", finding.check},
-                        {"message", FindingMessage(finding.message)}});
+    Diagnostic diagnostic;
+    diagnostic.range = finding.first_column > 0 && finding.last_column >= finding.first_column
+                           ? RangeOfColumns(context.document, finding.line, finding.first_column,
+                                            finding.last_column, context.encoding)
+                           : RangeOfLine(context.document, finding.line, context.encoding);
+    diagnostic.severity = kSeverityWarning;
+    diagnostic.source = "Helplint";
+    diagnostic.code = finding.check;
+    diagnostic.message = FindingMessage(finding.message);
+    AppendDiagnostic(list, diagnostic);
   }
 }
 
@@ -128,12 +163,14 @@ void PublishDueDiagnostics(ServerState& state) {
     if (!analysis) continue;
     const Document& document = state.documents.find(uri)->second;
     DiagnosticContext context{document, *analysis, state.encoding};
-    Json list = ReportDiagnostics(context);
-    AddFindings(context, analysis->findings, list);
-    AddFindings(context, state.line_end_findings[uri], list);
-    Json params{{"uri", uri}, {"diagnostics", std::move(list)}};
-    params["version"] = document.version;
-    Notify(state, "textDocument/publishDiagnostics", std::move(params));
+    std::string list = "[";
+    AppendReports(context, list);
+    AppendFindings(context, analysis->findings, list);
+    AppendFindings(context, state.line_end_findings[uri], list);
+    list += ']';
+    NotifyWritten(state, "textDocument/publishDiagnostics",
+                  "{\"uri\":" + JsonString(uri) + ",\"version\":" + std::to_string(document.version) +
+                      ",\"diagnostics\":" + list + "}");
   }
 }
 

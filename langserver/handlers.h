@@ -57,5 +57,7 @@ Answer CodeActions(ServerState& state, const Json* params);
 
 /// Queues a notification.
 void Notify(ServerState& state, std::string_view method, Json params);
+/// The same with the parameters already written as JSON.
+void NotifyWritten(ServerState& state, std::string_view method, std::string_view params);
 
 }  // namespace langserver

@@ -35,4 +35,20 @@ Json RangeJson(Range range) {
   return Json{{"start", PositionJson(range.start)}, {"end", PositionJson(range.end)}};
 }
 
+void AppendPositionJson(std::string& out, Position position) {
+  out += "{\"line\":";
+  out += std::to_string(position.line);
+  out += ",\"character\":";
+  out += std::to_string(position.character);
+  out += '}';
+}
+
+void AppendRangeJson(std::string& out, Range range) {
+  out += "{\"start\":";
+  AppendPositionJson(out, range.start);
+  out += ",\"end\":";
+  AppendPositionJson(out, range.end);
+  out += '}';
+}
+
 }  // namespace langserver

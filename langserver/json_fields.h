@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -51,5 +52,10 @@ std::optional<Range> RangeMember(const Json* value, std::string_view key);
 
 Json PositionJson(Position position);
 Json RangeJson(Range range);
+
+/// The same written as JSON text, appended to `out`: for lists of thousands
+/// of entries, which are written far faster as text than built as a tree.
+void AppendPositionJson(std::string& out, Position position);
+void AppendRangeJson(std::string& out, Range range);
 
 }  // namespace langserver

@@ -46,10 +46,12 @@ Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t
   return Spot{};
 }
 
+std::int16_t RefLabel(const authoring::CrossRef& ref) {
+  return ref.label_text.empty() ? 2 : ParseInt16(std::string_view(ref.label_text).substr(0, 5)).value;
+}
+
 int LeadsTo(const Analysis& analysis, const authoring::CrossRef& ref) {
-  // The compiler looks up the first five digits.
-  std::int16_t label = ref.label_text.empty() ? 2 : ParseInt16(std::string_view(ref.label_text).substr(0, 5)).value;
-  return analysis.FirstTopic(label) < 0 ? -1 : ref.target;
+  return analysis.FirstTopic(RefLabel(ref)) < 0 ? -1 : ref.target;
 }
 
 int TargetOf(const Analysis& analysis, const Spot& spot) {

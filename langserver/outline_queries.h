@@ -24,6 +24,10 @@ struct Spot {
 /// a label still counts as on it, where the editor's cursor then stands.
 Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t column);
 
+/// The label a cross reference names as the compiler looks it up: its
+/// first five digits, label 2 when it has none.
+std::int16_t RefLabel(const authoring::CrossRef& ref);
+
 /// Where a cross reference leads: the first topic with its label (with
 /// label 2 when it has none), or -1 when no topic has it. The help file
 /// then leads to topic number 2 all the same, the compiler's fallback, but

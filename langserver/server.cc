@@ -1,5 +1,6 @@
 #include "langserver/server.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -96,11 +97,22 @@ void HandleNotification(ServerState& state, std::string_view method, const Json*
 }  // namespace
 
 std::string JsonString(std::string_view text) {
+  // Most texts are printable ASCII with nothing to escape, written as they are.
+  bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) return "\"" + std::string(text) + "\"";
   return Dump(Json(text));
 }
 
 void Notify(ServerState& state, std::string_view method, Json params) {
   state.outgoing.push_back(Dump(Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}));
+}
+
+void NotifyWritten(ServerState& state, std::string_view method, std::string_view params) {
+  state.outgoing.push_back("{\"jsonrpc\":\"2.0\",\"method\":" + JsonString(method) + ",\"params\":" +
+                           std::string(params) + "}");
 }
 
 void HandleMessage(ServerState& state, std::string_view body) {
@@ -136,11 +148,7 @@ const Analysis* CurrentAnalysis(ServerState& state, std::string_view uri) {
   if (analysis == state.analyses.end()) analysis = state.analyses.emplace(std::string(uri), Analysis{}).first;
   Document& text = document->second;
   Analysis& known = analysis->second;
-  if (known.revision != text.revision || known.revision == 0) {
-    const EditedLines& edited = text.edited;
-    bool some_lines = known.revision != 0 && known.revision == text.edits_from && edited.kind == EditedLines::Kind::kSome;
-    if (!some_lines || !ReanalyseLines(known, text, edited.first + 1, edited.last + 1, edited.delta)) known = Analyse(text);
-  }
+  if (known.revision != text.revision || known.revision == 0) Reanalyse(known, text);
   text.edits_from = text.revision;
   text.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
   return &known;

@@ -13,18 +13,6 @@ constexpr int kSymbolModule = 2;
 constexpr int kSymbolArray = 18;
 constexpr int kSymbolString = 15;
 
-void AppendPosition(std::string& out, Position position) {
-  out += "{\"line\":" + std::to_string(position.line) + ",\"character\":" + std::to_string(position.character) + "}";
-}
-
-void AppendRange(std::string& out, Range range) {
-  out += "{\"start\":";
-  AppendPosition(out, range.start);
-  out += ",\"end\":";
-  AppendPosition(out, range.end);
-  out += "}";
-}
-
 // One DocumentSymbol, written as JSON: a source has up to thousands.
 void AppendSymbol(std::string& out, std::string_view name, std::string_view detail, int kind, Range range,
                   Range selection) {
@@ -33,9 +21,9 @@ void AppendSymbol(std::string& out, std::string_view name, std::string_view deta
   out += ",\"detail\":";
   out += JsonString(detail);
   out += ",\"kind\":" + std::to_string(kind) + ",\"range\":";
-  AppendRange(out, range);
+  AppendRangeJson(out, range);
   out += ",\"selectionRange\":";
-  AppendRange(out, selection);
+  AppendRangeJson(out, selection);
   out += "}";
 }
 

@@ -1,8 +1,11 @@
-// Reading one edited line again must give what reading the whole text
-// gives: random one-line edits of a source with every kind of line, each
-// analysed both ways.
+// Reading only what edits changed must give what reading the whole text
+// gives: random edits of a source with every kind of line (topic text,
+// index lines, label lines, the other command lines, line ends between
+// topics), each analysed both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -47,6 +50,7 @@ std::string Shown(const std::vector<authoring::Finding>& findings) {
 const char kSource[] =
     "%OUTFILE edits.hlp\n"
     "%DESCRIPTION Edits\n"
+    "Loose text before the first topic\n"
     "%1\n"
     "Contents\n"
     "See ~Two~:2, ~Three~:3 and ~Nowhere~:99.\n"
@@ -62,32 +66,54 @@ const char kSource[] =
     "A line that is wide and goes on and on past the seventy-eight columns that a help window shows.\n"
     "%$3\n"
     "Three\n"
-    "~0~:0 ~Digits~:1234567 ~Hex~:$3\n"
+    "~0~:0 ~Digits~:1234567 ~Hex~:$3 ~Four~:4 ~Twelve~:12\n"
+    "%4\n"
     "%INDEX\n"
     "Contents   1\n"
+    "# a comment in the index\n"
     "Two   2\n"
+    "\n"
+    "Three                3\n"
+    "Three                3\n"
+    "Nowhere   99\n"
+    "Bad label   x1\n"
+    "Four   4\n"
     "%END\n";
 
 const char* const kPieces[] = {"~", "~", ":", "1", "2", "3", "9", "x", " ", "~~", "~A~:3", "%", "#", "\xC3\xA9", "\x1A",
                                "$", "\n", "\n", "\r\n", "a\nb~", "~:2\n%"};
+// What is typed into a command or index line: mostly what keeps it what it is.
+const char* const kLinePieces[] = {"1", "2", "3", "4", "0", "9", "1", "2", "3", "4", "$", " ", "x", "e", "%", "#", "-", "\x1A"};
 
-// Edits within a line and across lines, adding and removing lines: each
-// analysed again from its edited lines where that is allowed, and as a whole.
-TEST(IncrementalAnalysis, EditsReadAsTheWholeText) {
-  std::mt19937 random(5);
-  Document document;
-  Analysis analysis;
-  int fast = 0;
-  int lines_moved = 0;
-  for (int step = 0; step < 600; ++step) {
-    // A fresh start now and then, before the edits wear the source away.
-    if (step % 25 == 0) {
-      document = MakeDocument("file:///edits.hsrc", 1, kSource);
-      document.revision = static_cast<std::uint64_t>(step) * 1000 + 1;
-      analysis = Analyse(document);
+enum class EditKind { kAnywhere, kIndexLine, kLabelLine, kCommandLine, kJoinTopics, kBreakLabelLine };
+constexpr EditKind kKinds[] = {EditKind::kAnywhere,    EditKind::kIndexLine,  EditKind::kLabelLine,
+                               EditKind::kCommandLine, EditKind::kJoinTopics, EditKind::kBreakLabelLine};
+
+// Lines (from 0) of one kind in the current text, as the last analysis has them.
+std::vector<std::uint32_t> LinesOf(const Analysis& analysis, EditKind kind) {
+  const authoring::Outline& outline = analysis.outline;
+  std::vector<std::uint32_t> lines;
+  if (kind == EditKind::kIndexLine) {
+    for (const auto& entry : outline.index) lines.push_back(entry.line - 1);
+  } else if (kind == EditKind::kLabelLine || kind == EditKind::kBreakLabelLine) {
+    for (const auto& topic : outline.topics) lines.push_back(topic.label_line - 1);
+  } else if (kind == EditKind::kCommandLine) {
+    for (std::uint32_t line = 1; line <= authoring::LineCount(outline); ++line) {
+      if (authoring::SourceLine(outline, line).starts_with('%')) lines.push_back(line - 1);
     }
-    document.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
-    std::uint32_t lines = static_cast<std::uint32_t>(document.starts.size());
+  } else if (kind == EditKind::kJoinTopics) {
+    // The line before a label line: joining them changes the topics.
+    for (const auto& topic : outline.topics) {
+      if (topic.label_line > 1) lines.push_back(topic.label_line - 2);
+    }
+  }
+  return lines;
+}
+
+// One random edit of `kind`; false where the text has no line of that kind.
+bool Edit(Document& document, const Analysis& analysis, EditKind kind, std::mt19937& random) {
+  std::uint32_t lines = static_cast<std::uint32_t>(document.starts.size());
+  if (kind == EditKind::kAnywhere) {
     std::uint32_t line = 2 + static_cast<std::uint32_t>(random() % (lines - 3));
     std::uint32_t end_line = std::min(lines - 1, line + (random() % 4 == 0 ? static_cast<std::uint32_t>(random() % 3) : 0));
     std::string_view text = LineText(document.text, document.starts, line);
@@ -97,53 +123,152 @@ TEST(IncrementalAnalysis, EditsReadAsTheWholeText) {
                                          : static_cast<std::uint32_t>(random() % (end_text.size() + 1));
     std::string insert = random() % 3 ? kPieces[random() % std::size(kPieces)] : "";
     ApplyChange(document, Range{{line, start}, {end_line, end}}, insert, PositionEncoding::kUtf8);
+    return true;
+  }
+  std::vector<std::uint32_t> candidates = LinesOf(analysis, kind);
+  if (candidates.empty()) return false;
+  std::uint32_t line = candidates[random() % candidates.size()];
+  auto length = static_cast<std::uint32_t>(LineText(document.text, document.starts, line).size());
+  if (kind == EditKind::kJoinTopics) {
+    ApplyChange(document, Range{{line, length}, {line + 1, 0}}, "", PositionEncoding::kUtf8);
+  } else if (kind == EditKind::kBreakLabelLine) {
+    ApplyChange(document, Range{{line, 1 + static_cast<std::uint32_t>(random() % length)}, {line, length}},
+                random() % 2 ? "\n" : "\nTitle\n", PositionEncoding::kUtf8);
+  } else {
+    // One character typed or deleted, now and then a blank that Enter splits off.
+    std::uint32_t at = static_cast<std::uint32_t>(random() % (length + 1));
+    if (random() % 3 == 0 && at < length) {
+      ApplyChange(document, Range{{line, at}, {line, at + 1}}, "", PositionEncoding::kUtf8);
+    } else {
+      bool enter = kind == EditKind::kIndexLine && random() % 8 == 0;
+      ApplyChange(document, Range{{line, at}, {line, at}}, enter ? "\n" : kLinePieces[random() % std::size(kLinePieces)],
+                  PositionEncoding::kUtf8);
+    }
+  }
+  return true;
+}
+
+// The targets of every cross reference, to tell edits that made one lead elsewhere.
+std::vector<int> Targets(const Analysis& analysis) {
+  std::vector<int> targets;
+  for (const auto& ref : analysis.outline.refs) targets.push_back(ref.target);
+  return targets;
+}
+
+void ExpectSame(const Analysis& edited, const Analysis& whole, const std::string& where) {
+  ASSERT_EQ(Shown(edited.outline), Shown(whole.outline)) << where;
+  ASSERT_EQ(Shown(edited.findings), Shown(whole.findings)) << where;
+  ASSERT_EQ(edited.byte_starts, whole.byte_starts) << where;
+  ASSERT_EQ(edited.first_topic, whole.first_topic) << where;
+  ASSERT_EQ(edited.revision, whole.revision) << where;
+}
+
+// Edits of every kind, within a line and across lines, adding and removing
+// lines: each analysed again from its edited lines and as a whole.
+TEST(IncrementalAnalysis, EditsReadAsTheWholeText) {
+  std::mt19937 random(5);
+  Document document;
+  Analysis analysis;
+  std::map<std::pair<EditKind, ReadAgain>, int> taken;
+  int relabelled = 0;  // label edits read outside the topics that made a cross reference lead elsewhere
+  for (int step = 0; step < 3000; ++step) {
+    // A fresh start now and then, before the edits wear the source away.
+    if (step % 10 == 0) {
+      document = MakeDocument("file:///edits.hsrc", 1, kSource);
+      document.revision = static_cast<std::uint64_t>(step) * 1000 + 1;
+      analysis = Analyse(document);
+    }
+    document.edits_from = document.revision;
+    document.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
+    EditKind kind = kKinds[random() % std::size(kKinds)];
+    if (!Edit(document, analysis, kind, random)) continue;
+    ASSERT_EQ(document.edited.kind, EditedLines::Kind::kSome);
     Analysis whole = Analyse(document);
     Analysis edited = analysis;
-    const EditedLines& region = document.edited;
-    ASSERT_EQ(region.kind, EditedLines::Kind::kSome);
-    if (ReanalyseLines(edited, document, region.first + 1, region.last + 1, region.delta)) {
-      ++fast;
-      if (region.delta != 0) ++lines_moved;
-      ASSERT_EQ(Shown(edited.outline), Shown(whole.outline))
-          << "step " << step << ", lines " << region.first + 1 << " to " << region.last + 1;
-      ASSERT_EQ(Shown(edited.findings), Shown(whole.findings)) << "step " << step;
-      ASSERT_EQ(edited.bytes, whole.bytes) << "step " << step;
-      ASSERT_EQ(edited.byte_starts, whole.byte_starts) << "step " << step;
-    } else {
-      ASSERT_EQ(edited.bytes, analysis.bytes) << "a refused edit leaves the analysis as it was";
-      ASSERT_EQ(edited.byte_starts, analysis.byte_starts);
-    }
+    ReadAgain way = Reanalyse(edited, document);
+    ++taken[{kind, way}];
+    if (kind == EditKind::kLabelLine && way == ReadAgain::kOutsideTopics && Targets(edited) != Targets(analysis)) ++relabelled;
+    ExpectSame(edited, whole, "step " + std::to_string(step) + ", lines " + std::to_string(document.edited.first + 1) +
+                                  " to " + std::to_string(document.edited.last + 1));
+    if (HasFailure()) return;
     analysis = std::move(whole);
   }
-  // Many edits fall inside a topic's text and are read alone, some of them
-  // adding or removing lines.
-  EXPECT_GT(fast, 50);
-  EXPECT_GT(lines_moved, 20);
+  // Each kind is read the way it may be, many times: the whole outline
+  // only where the topics change, in parts unless the source is broken.
+  EXPECT_GT((taken[{EditKind::kAnywhere, ReadAgain::kTopicText}]), 60);
+  EXPECT_GT((taken[{EditKind::kAnywhere, ReadAgain::kWholeInParts}]), 40);
+  EXPECT_GT((taken[{EditKind::kIndexLine, ReadAgain::kOutsideTopics}]), 200);
+  EXPECT_GT((taken[{EditKind::kLabelLine, ReadAgain::kOutsideTopics}]), 60);
+  EXPECT_GT((taken[{EditKind::kCommandLine, ReadAgain::kOutsideTopics}]), 80);
+  EXPECT_GT((taken[{EditKind::kJoinTopics, ReadAgain::kWholeInParts}]), 200);
+  EXPECT_GT((taken[{EditKind::kBreakLabelLine, ReadAgain::kWholeInParts}]), 200);
+  EXPECT_GT(relabelled, 20);
+  EXPECT_EQ((taken[{EditKind::kJoinTopics, ReadAgain::kOutsideTopics}]), 0);
+}
+
+Document OpenedAndAnalysed(Analysis& analysis, const std::string& text) {
+  Document document = MakeDocument("file:///edits.hsrc", 1, text);
+  document.revision = 1;
+  analysis = Analyse(document);
+  document.edits_from = document.revision;
+  document.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
+  return document;
 }
 
 // Two edits before one analysis: the region holds both.
 TEST(IncrementalAnalysis, EditsAddUpBeforeTheAnalysis) {
-  Document document = MakeDocument("file:///edits.hsrc", 1, kSource);
-  document.revision = 1;
-  Analysis analysis = Analyse(document);
-  document.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
-  ApplyChange(document, Range{{4, 0}, {4, 0}}, "new ~Two~:2\nline\n", PositionEncoding::kUtf16);  // lines 5 to 7 now
-  ApplyChange(document, Range{{9, 0}, {9, 4}}, "Bye", PositionEncoding::kUtf16);  // "Back" of old line 8, now 10
-  EXPECT_EQ(document.edited.first, 4u);
-  EXPECT_EQ(document.edited.last, 9u);
+  Analysis analysis;
+  Document document = OpenedAndAnalysed(analysis, kSource);
+  ApplyChange(document, Range{{5, 0}, {5, 0}}, "new ~Two~:2\nline\n", PositionEncoding::kUtf16);  // lines 6 to 8 now
+  ApplyChange(document, Range{{10, 0}, {10, 4}}, "Bye", PositionEncoding::kUtf16);  // "Back" of old line 9, now 11
+  EXPECT_EQ(document.edited.first, 5u);
+  EXPECT_EQ(document.edited.last, 10u);
   EXPECT_EQ(document.edited.delta, 2);
-  // Lines 5 to 10 span two topics: the whole text is read.
-  EXPECT_FALSE(ReanalyseLines(analysis, document, 5, 10, 2));
-  Document within = MakeDocument("file:///edits.hsrc", 1, kSource);
-  within.revision = 2;
-  within.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};
-  ApplyChange(within, Range{{4, 0}, {4, 0}}, "new ~Two~:2\n", PositionEncoding::kUtf16);
-  ApplyChange(within, Range{{6, 3}, {6, 3}}, "~One~:1", PositionEncoding::kUtf16);
-  EXPECT_EQ(within.edited.first, 4u);
-  EXPECT_EQ(within.edited.last, 6u);
+  // Lines 6 to 11 span two topics: the whole outline is read.
+  Analysis spanning = analysis;
+  EXPECT_EQ(Reanalyse(spanning, document), ReadAgain::kWholeInParts);
+  ExpectSame(spanning, Analyse(document), "two topics");
+
+  Document within = OpenedAndAnalysed(analysis, kSource);
+  ApplyChange(within, Range{{5, 0}, {5, 0}}, "new ~Two~:2\n", PositionEncoding::kUtf16);
+  ApplyChange(within, Range{{7, 3}, {7, 3}}, "~One~:1", PositionEncoding::kUtf16);
+  EXPECT_EQ(within.edited.first, 5u);
+  EXPECT_EQ(within.edited.last, 7u);
   EXPECT_EQ(within.edited.delta, 1);
-  ASSERT_TRUE(ReanalyseLines(analysis, within, 5, 7, 1));
-  EXPECT_EQ(Shown(analysis.outline), Shown(Analyse(within).outline));
+  EXPECT_EQ(Reanalyse(analysis, within), ReadAgain::kTopicText);
+  ExpectSame(analysis, Analyse(within), "one topic");
+}
+
+// A topic near the code limit: a compression table that an edit elsewhere
+// changes can make it too long. Its text is blanks and 'q's; eleven other
+// letters fill the table's first twelve entries, and 'q' holds the last
+// one against 'm' by a single count. Deleting the one 'q' of topic 1 ties
+// them, 'm' (the lower byte) wins, and topic 2's 'q's turn into three
+// codes each.
+TEST(IncrementalAnalysis, AnEditThatChangesTheCompressionTable) {
+  std::string text = "%OUTFILE table.hlp\n%1\nOne\nq\n%2\nTwo\n";
+  for (int line = 0; line < 80; ++line) {
+    for (int i = 0; i < 75; ++i) text += "q ";
+    text += "\n";
+  }
+  for (char letter = 'a'; letter <= 'k'; ++letter) {
+    text += "%" + std::to_string(3 + letter - 'a') + "\n" + std::string(1, letter) + "\n";
+    for (int line = 0; line < 50; ++line) text += std::string(150, letter) + "\n";
+  }
+  text += "%20\nm\n";
+  for (int line = 0; line < 40; ++line) text += std::string(150, 'm') + "\n";
+  text.resize(text.size() - 2);  // the title's 'm' and 5999 more, against 6001 'q's
+  text += "\n%INDEX\n%END\n";
+  Analysis analysis;
+  Document document = OpenedAndAnalysed(analysis, text);
+  ASSERT_TRUE(std::none_of(analysis.outline.reports.begin(), analysis.outline.reports.end(),
+                           [](const authoring::Report& r) { return r.message == "Topic text too long"; }));
+  ApplyChange(document, Range{{3, 0}, {3, 1}}, "", PositionEncoding::kUtf8);
+  Analysis whole = Analyse(document);
+  ASSERT_TRUE(std::any_of(whole.outline.reports.begin(), whole.outline.reports.end(),
+                          [](const authoring::Report& r) { return r.message == "Topic text too long"; }));
+  EXPECT_EQ(Reanalyse(analysis, document), ReadAgain::kWholeOutline);
+  ExpectSame(analysis, whole, "the table changed");
 }
 
 }  // namespace
