@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,16 @@ struct Lead {
   std::uint32_t item = 0;  // into outline.refs or outline.index
 };
 
+// What leads to each topic, in one list: the leads to topic t are
+// list[starts[t]] up to list[starts[t + 1]], in source order.
+struct LeadTable {
+  std::vector<std::uint32_t> starts;  // one per topic, and one more
+  std::vector<Lead> list;
+  std::span<const Lead> To(std::size_t topic) const {
+    return std::span<const Lead>(list).subspan(starts[topic], starts[topic + 1] - starts[topic]);
+  }
+};
+
 struct Analysis {
   std::uint64_t revision = 0;  // of the document text it was made from
   authoring::Outline outline;  // its source: the text as the compiler reads it
@@ -28,7 +39,7 @@ struct Analysis {
   // not read included.
   std::vector<std::uint32_t> byte_starts;
   std::vector<authoring::Finding> findings;
-  std::vector<std::vector<Lead>> leads;  // per topic number: what leads there, in source order
+  LeadTable leads;  // per topic number: what leads there, in source order
   std::vector<std::int32_t> first_topic;  // label + 32768: the first topic with it, or -1
 
   int FirstTopic(std::int16_t label) const { return first_topic[static_cast<std::size_t>(label + 32768)]; }

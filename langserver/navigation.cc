@@ -56,7 +56,7 @@ Answer References(ServerState& state, const Json* params) {
   if (BoolMember(Member(params, "context"), "includeDeclaration").value_or(false)) {
     locations.push_back(LabelLineLocation(*context, target));
   }
-  for (const Lead& lead : context->analysis.leads[static_cast<std::size_t>(target)]) {
+  for (const Lead& lead : context->analysis.leads.To(static_cast<std::size_t>(target))) {
     locations.push_back(LeadLocation(*context, lead));
   }
   return Result(locations);
@@ -74,7 +74,7 @@ Answer Hover(ServerState& state, const Json* params) {
     case SpotKind::kIndexLine:
       return Result(PlainHover(target < 0 ? std::string("Leads to no topic") : TopicSummary(*context, target)));
     case SpotKind::kLabelLine: {
-      std::size_t leads = context->analysis.leads[static_cast<std::size_t>(target)].size();
+      std::size_t leads = context->analysis.leads.To(static_cast<std::size_t>(target)).size();
       return Result(PlainHover("Topic " + std::to_string(target) + ", reached from " +
                                Plural(leads, "place", "places")));
     }

@@ -1,6 +1,7 @@
 #include "langserver/outline_queries.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/number.h"
 
@@ -69,27 +70,38 @@ int TargetOf(const Analysis& analysis, const Spot& spot) {
   return -1;
 }
 
-std::vector<std::vector<Lead>> LeadsByTopic(const Analysis& analysis) {
+LeadTable LeadsByTopic(const Analysis& analysis) {
   const authoring::Outline& outline = analysis.outline;
-  std::vector<std::vector<Lead>> leads(outline.topics.size());
-  auto add = [&](int target, Lead lead) {
-    if (target >= 0 && static_cast<std::size_t>(target) < leads.size()) leads[target].push_back(lead);
-  };
   // Merged in line order, so that every list reads from the top.
+  std::vector<std::pair<int, Lead>> leads;
+  leads.reserve(outline.refs.size() + outline.index.size());
   std::size_t r = 0;
   std::size_t x = 0;
   while (r < outline.refs.size() || x < outline.index.size()) {
     bool take_ref = x == outline.index.size() ||
                     (r < outline.refs.size() && outline.refs[r].line <= outline.index[x].line);
     if (take_ref) {
-      add(LeadsTo(analysis, outline.refs[r]), Lead{false, static_cast<std::uint32_t>(r)});
+      leads.emplace_back(LeadsTo(analysis, outline.refs[r]), Lead{false, static_cast<std::uint32_t>(r)});
       ++r;
     } else {
-      add(outline.index[x].target, Lead{true, static_cast<std::uint32_t>(x)});
+      leads.emplace_back(outline.index[x].target, Lead{true, static_cast<std::uint32_t>(x)});
       ++x;
     }
   }
-  return leads;
+  std::size_t topics = outline.topics.size();
+  auto counts = [&](int target) { return target >= 0 && static_cast<std::size_t>(target) < topics; };
+  LeadTable table;
+  table.starts.assign(topics + 1, 0);
+  for (const auto& [target, lead] : leads) {
+    if (counts(target)) ++table.starts[static_cast<std::size_t>(target) + 1];
+  }
+  for (std::size_t t = 0; t < topics; ++t) table.starts[t + 1] += table.starts[t];
+  table.list.resize(table.starts[topics]);
+  std::vector<std::uint32_t> next(table.starts.begin(), table.starts.end() - 1);
+  for (const auto& [target, lead] : leads) {
+    if (counts(target)) table.list[next[static_cast<std::size_t>(target)]++] = lead;
+  }
+  return table;
 }
 
 Extent ExtentOf(const authoring::Outline& outline, const Lead& lead) {

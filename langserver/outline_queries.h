@@ -38,7 +38,7 @@ int LeadsTo(const Analysis& analysis, const authoring::CrossRef& ref);
 int TargetOf(const Analysis& analysis, const Spot& spot);
 
 /// Every cross reference and index line that leads to each topic.
-std::vector<std::vector<Lead>> LeadsByTopic(const Analysis& analysis);
+LeadTable LeadsByTopic(const Analysis& analysis);
 
 /// The line of a lead, and its columns (the whole ~text~:label, or the
 /// index line's label).

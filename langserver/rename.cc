@@ -145,7 +145,7 @@ Answer Rename(ServerState& state, const Json* params) {
   Json edits = Json::array();
   Extent number = LabelLineNumber(*context, topic);
   edits.push_back(Edit(*context, number, LabelInFormOf(SourceText(*context, number), *label, false)));
-  for (const Lead& lead : context->analysis.leads[static_cast<std::size_t>(topic.number)]) {
+  for (const Lead& lead : context->analysis.leads.To(topic.number)) {
     // A cross reference that leads here only as the compiler's fallback
     // does not name the label, and keeps what it has.
     if (LeadLabel(*context, lead) != topic.label) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/side_by_side.h"
@@ -13,7 +14,12 @@
 namespace langserver {
 namespace {
 
-constexpr std::size_t kParts = 12;
+// At most this many parts, and no more than the processors.
+constexpr std::size_t kMostParts = 12;
+
+std::size_t PartCount() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostParts);
+}
 
 // The label lines and the end line, as both passes find them.
 struct Commands {
@@ -48,9 +54,10 @@ std::vector<std::uint32_t> PartStarts(const Analysis& analysis, const Commands& 
   std::vector<std::uint32_t> firsts{1};
   const std::vector<std::uint32_t>& labels = commands.label_lines;
   std::size_t size = analysis.outline.source.size();
-  for (std::size_t k = 1; k < kParts; ++k) {
+  std::size_t parts = PartCount();
+  for (std::size_t k = 1; k < parts; ++k) {
     auto at = std::find_if(labels.begin(), labels.end(), [&](std::uint32_t line) {
-      return line > firsts.back() && analysis.byte_starts[line - 1] >= size * k / kParts;
+      return line > firsts.back() && analysis.byte_starts[line - 1] >= size * k / parts;
     });
     if (at != labels.end() && *at > firsts.back()) firsts.push_back(*at);
   }

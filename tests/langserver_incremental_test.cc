@@ -67,6 +67,7 @@ const char kSource[] =
     "%$3\n"
     "Three\n"
     "~0~:0 ~Digits~:1234567 ~Hex~:$3 ~Four~:4 ~Twelve~:12\n"
+    "%DESCRIPTION The last one counts\n"
     "%4\n"
     "%INDEX\n"
     "Contents   1\n"
@@ -269,6 +270,36 @@ TEST(IncrementalAnalysis, AnEditThatChangesTheCompressionTable) {
                           [](const authoring::Report& r) { return r.message == "Topic text too long"; }));
   EXPECT_EQ(Reanalyse(analysis, document), ReadAgain::kWholeOutline);
   ExpectSame(analysis, whole, "the table changed");
+}
+
+// Two index sections that fit one index record each but not together, far
+// apart: read in parts, each part holds one of them, and only the index
+// lines put together show the record too large.
+TEST(IncrementalAnalysis, IndexSectionsInDifferentParts) {
+  auto topics = [](int from, int count) {
+    std::string text;
+    for (int topic = from; topic < from + count; ++topic) {
+      text += "%" + std::to_string(topic) + "\nTopic " + std::to_string(topic) + "\n";
+      for (int line = 0; line < 40; ++line) text += "Some text of the topic, wide enough to fill its lines.\n";
+    }
+    return text;
+  };
+  auto index = [](char section) {
+    std::string text = "%INDEX\n";
+    for (int entry = 0; entry < 1500; ++entry) {
+      text += "Entry" + std::string(1, section) + std::to_string(10000 + entry) + "OfALongKeywordList   1\n";
+    }
+    return text;
+  };
+  std::string source = "%OUTFILE parts.hlp\n" + topics(1, 16) + index('A') + topics(17, 32) + index('B') + "%END\n";
+  Analysis analysis;
+  Document document = OpenedAndAnalysed(analysis, source);
+  ASSERT_TRUE(std::any_of(analysis.outline.reports.begin(), analysis.outline.reports.end(),
+                          [](const authoring::Report& r) { return r.message == "Fatal Error: Index Table too large"; }));
+  std::uint32_t label_line = analysis.outline.topics[1].label_line - 1;
+  ApplyChange(document, Range{{label_line, 1}, {label_line, 1}}, "x", PositionEncoding::kUtf8);  // no label line now
+  EXPECT_EQ(Reanalyse(analysis, document), ReadAgain::kWholeOutline);
+  ExpectSame(analysis, Analyse(document), "two index sections");
 }
 
 }  // namespace
