@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/helper_thread.h"
 #include "html/site_folder.h"
 
 namespace html {
@@ -45,6 +46,20 @@ void WriteBatches(PageWriter& writer) {
   }
 }
 
+void* RunWriter(void* argument) {
+  WriteBatches(*static_cast<PageWriter*>(argument));
+  return nullptr;
+}
+
+// Without the thread, each page is written as it comes.
+bool WriteNow(PageWriter& writer, const std::string& name, const std::string& bytes) {
+  std::string error;
+  if (!writer.error.empty()) return false;
+  if (WriteFileAt(writer.folder_fd, writer.folder, name, bytes, error)) return true;
+  writer.error = error;
+  return false;
+}
+
 bool HandOver(PageWriter& writer) {
   std::unique_lock<std::mutex> hold(writer.lock);
   writer.builder_waiting = true;
@@ -68,24 +83,26 @@ bool StartPageWriter(PageWriter& writer, const std::string& folder) {
     writer.error = "cannot open " + folder + ": " + std::strerror(errno);
     return false;
   }
-  writer.thread = std::thread(WriteBatches, std::ref(writer));
+  writer.started = StartHelperThread(writer.thread, RunWriter, &writer);
   return true;
 }
 
 bool QueuePage(PageWriter& writer, std::string name, std::string bytes) {
+  if (!writer.started) return WriteNow(writer, name, bytes);
   writer.filling.emplace_back(std::move(name), std::move(bytes));
   return writer.filling.size() < kBatchPages || HandOver(writer);
 }
 
 bool FinishPageWriter(PageWriter& writer) {
-  if (writer.thread.joinable()) {
+  if (writer.started) {
     if (!writer.filling.empty()) HandOver(writer);
     {
       std::lock_guard<std::mutex> hold(writer.lock);
       writer.closing = true;
       writer.work.notify_one();
     }
-    writer.thread.join();
+    pthread_join(writer.thread, nullptr);
+    writer.started = false;
   }
   if (writer.folder_fd >= 0) {
     close(writer.folder_fd);

@@ -6,11 +6,12 @@
 // each other) once per batch, not once per page.
 #pragma once
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,8 @@ struct PageWriter {
   bool builder_waiting = false;
   bool closing = false;
   std::string error;  // the first failure; the writer stops there
-  std::thread thread;
+  pthread_t thread{};
+  bool started = false;  // else the pages are written as they come
 };
 
 /// Opens `folder` and starts the thread; false with `error` set when the

@@ -7,7 +7,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/helper_thread.h"
 #include "common/runtime.h"
 #include "msgfilter/message_filter.h"
 
@@ -302,21 +302,6 @@ unsigned CoresToUse() {
   return static_cast<unsigned>(CPU_COUNT(&cores));
 }
 
-// The threads take no signal: an interrupt is the main thread's, which
-// passes on what it has written so far.
-bool StartThread(pthread_t& thread, void* (*body)(void*), void* argument) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_attr_setstacksize(&attributes, kThreadStack);
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  bool started = pthread_create(&thread, &attributes, body, argument) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  pthread_attr_destroy(&attributes);
-  return started;
-}
-
 // Every buffer the threads use, taken before any starts, so that none runs
 // out of memory on its way. A failure here leaves the plain loop to run:
 // the program's own stop on exhausted memory is held off meanwhile.
@@ -357,7 +342,7 @@ void JoinWorkers(Pipeline& pipeline, std::size_t started) {
 bool StartWorkers(Pipeline& pipeline) {
   std::size_t started = 0;
   for (Worker& worker : pipeline.workers) {
-    if (!StartThread(worker.thread, ClassifyRegions, &worker)) break;
+    if (!StartHelperThread(worker.thread, ClassifyRegions, &worker, kThreadStack)) break;
     ++started;
   }
   if (started == pipeline.workers.size()) return true;
