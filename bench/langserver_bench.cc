@@ -35,6 +35,7 @@ struct Server {
   Place index_line;     // in the keyword of an index line in the middle of the index
   Place relabel;        // just after the % of label line %5000: a digit typed there makes it %15000
   Place join;           // the end of the line before a label line (a topic's last line) in the middle of the source
+  Place end_line;       // after the END of the %END line: a letter typed there unmakes the end line
   int version = 1;
 };
 
@@ -84,6 +85,7 @@ void FindFramePlaces(const std::string& bytes, Server& server) {
   int end = index;
   while (end + 1 < static_cast<int>(lines.size()) && lines[end + 1] != "%END") ++end;
   server.index_line = Place{(index + end) / 2, 2};
+  server.end_line = Place{end + 1, 4};
   for (int line = static_cast<int>(lines.size()) / 2; line + 1 < static_cast<int>(lines.size()); ++line) {
     std::string_view next = lines[line + 1];
     if (next.size() > 1 && next[0] == '%' && next[1] >= '0' && next[1] <= '9') {
@@ -223,6 +225,13 @@ void BM_HelplsLabelLineToDiagnostics(benchmark::State& state) {
   TypeAndTakeBack(state, &Server::relabel, "1");
 }
 BENCHMARK(BM_HelplsLabelLineToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A letter typed after %END, then taken back: without its end line the
+// source ends unexpectedly, and every line after the index is text.
+void BM_HelplsEndLineToDiagnostics(benchmark::State& state) {
+  TypeAndTakeBack(state, &Server::end_line, "x");
+}
+BENCHMARK(BM_HelplsEndLineToDiagnostics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The line end before a label line deleted (Backspace at the start of the
 // label line: the topic before loses its last line and every line after
