@@ -120,7 +120,7 @@ bool Edit(Document& document, const Analysis& analysis, EditKind kind, std::mt19
     std::string_view text = LineText(document.text, document.starts, line);
     std::string_view end_text = LineText(document.text, document.starts, end_line);
     std::uint32_t start = static_cast<std::uint32_t>(random() % (text.size() + 1));
-    std::uint32_t end = end_line == line ? std::min<std::uint32_t>(static_cast<std::uint32_t>(text.size()), start + random() % 3)
+    std::uint32_t end = end_line == line ? std::min<std::uint32_t>(static_cast<std::uint32_t>(text.size()), start + static_cast<std::uint32_t>(random() % 3))
                                          : static_cast<std::uint32_t>(random() % (end_text.size() + 1));
     std::string insert = random() % 3 ? kPieces[random() % std::size(kPieces)] : "";
     ApplyChange(document, Range{{line, start}, {end_line, end}}, insert, PositionEncoding::kUtf8);

@@ -79,7 +79,7 @@ TEST(ParallelFilter, GivesThePlainLoopsStreamAndPosition) {
     std::size_t choice = random() % std::size(regions);
     if (input.size() > 2000) choice = 3 + choice % 3;
     plan.region = regions[choice];
-    plan.workers = 1 + random() % 4;
+    plan.workers = 1 + static_cast<unsigned>(random() % 4);
     plan.regions_in_flight = 1 + random() % 6;
     FilterResult plain = Filter(input, "", nullptr);
     FilterResult parallel = Filter(input, "", &plan);
@@ -109,7 +109,7 @@ TEST(ParallelFilter, EveryRegionEndGivesThePlainLoopsStream) {
     for (std::size_t region = 1; region <= input.size() + 1; region += input.size() > 100 ? 7 : 1) {
       ParallelPlan plan;
       plan.region = region;
-      plan.workers = 1 + region % 3;
+      plan.workers = 1 + static_cast<unsigned>(region % 3);
       FilterResult parallel = Filter(input, "", &plan);
       ASSERT_TRUE(parallel.stream == plain.stream) << ToHex(input) << "\nregion " << region;
       EXPECT_EQ(parallel.position, plain.position) << ToHex(input) << "\nregion " << region;
