@@ -46,14 +46,19 @@ constexpr std::size_t kThreadStack = 512 * 1024;
 
 enum class SlotState { kFree, kTaken, kDone };
 
+// Whether the data ends with a region, and how.
+struct DataEnd {
+  bool last = false;              // the data ends in the region or before it
+  bool end_of_data_byte = false;  // at byte 26, not at the file's end
+  std::uint16_t failure = 0;      // at a failed read
+  std::uint64_t position = 0;     // where, in the file, when it is the last
+};
+
 // A region's records, and whether the data ends with it.
 struct Slot {
   TextBuffer records;
   std::size_t record_bytes = 0;
-  bool last = false;
-  bool end_of_data_byte = false;  // the data ends at byte 26, not the file's end
-  std::uint16_t failure = 0;
-  std::uint64_t data_end = 0;  // where the data ended, when it is the last
+  DataEnd data_end;
   SlotState state = SlotState::kFree;
 };
 
@@ -100,10 +105,7 @@ std::size_t ReadFully(int fd, unsigned char* into, std::size_t count, std::uint6
 // The lines that start in a region, where they lie in the worker's bytes.
 struct RegionLines {
   std::size_t begin = 0, end = 0;
-  bool last = false;         // the data ends in them or before them
-  bool end_of_data_byte = false;
-  std::uint16_t failure = 0;
-  std::uint64_t data_end = 0;
+  DataEnd data_end;
 };
 
 // Where the first line that starts at `at` or after it starts, by the line
@@ -147,8 +149,8 @@ void ReadLineTail(int fd, unsigned char* b, std::size_t at, std::uint64_t from, 
   for (;;) {
     unsigned char* piece = b + at + kept;
     std::size_t got = ReadSystemBytesAt(fd, piece, kPiece, from);
-    if ((lines.failure = TakeIoError()) != 0) {
-      lines.last = true;
+    if ((lines.data_end.failure = TakeIoError()) != 0) {
+      lines.data_end.last = true;
       return;
     }
     std::size_t stop = LineOrDataEnd(piece, got);
@@ -160,9 +162,9 @@ void ReadLineTail(int fd, unsigned char* b, std::size_t at, std::uint64_t from, 
     }
     lines.end = at + kept + keep;
     if (stop < got && piece[stop] == kCR) return;
-    lines.last = true;
-    lines.end_of_data_byte = stop < got;
-    lines.data_end = from + stop;
+    lines.data_end.last = true;
+    lines.data_end.end_of_data_byte = stop < got;
+    lines.data_end.position = from + stop;
     return;
   }
 }
@@ -178,19 +180,19 @@ RegionLines ReadRegionLines(Worker& worker, std::size_t region) {
   b[kFront - 2] = b[kFront - 1] = 0;  // neither CR nor LF: as before the data's first byte
   std::size_t got = ReadFully(pipeline.fd, b + kFront - before, size + before, at - before);
   RegionLines lines;
-  lines.failure = TakeIoError();
+  lines.data_end.failure = TakeIoError();
   const std::size_t loaded = kFront - before + got;
   const std::size_t region_end = kFront + size;
   lines.begin = region == 0 ? kFront : FirstLineStart(b, kFront, std::min(loaded, region_end));
-  if (lines.failure) {
-    lines.last = true;
-    lines.end = std::max(lines.begin, EndOfWholeLines(b, lines.begin, loaded));
+  if (lines.data_end.failure) {
+    lines.data_end.last = true;
+    lines.end = EndOfWholeLines(b, lines.begin, loaded);
     return lines;
   }
   if (loaded < region_end) {  // the data ends in the region
-    lines.last = true;
-    lines.end = std::max(lines.begin, loaded);
-    lines.data_end = at - before + got;
+    lines.data_end.last = true;
+    lines.end = loaded;
+    lines.data_end.position = at - before + got;
     return lines;
   }
   if (lines.begin >= region_end) {  // a line that started before runs through it
@@ -202,7 +204,7 @@ RegionLines ReadRegionLines(Worker& worker, std::size_t region) {
   bool ended = b[region_end - 1] == kCR || (b[region_end - 2] == kCR && b[region_end - 1] == kLF);
   if (!ended) ReadLineTail(pipeline.fd, b, region_end, at + size, lines);
   // A line whose end was not read is not the plain loop's either.
-  if (lines.failure) lines.end = EndOfWholeLines(b, lines.begin, region_end);
+  if (lines.data_end.failure) lines.end = EndOfWholeLines(b, lines.begin, region_end);
   return lines;
 }
 
@@ -213,17 +215,14 @@ void ClassifyRegion(Worker& worker, std::size_t region, Slot& slot) {
     ReadTextInPlace(worker.in, worker.bytes, lines.begin, lines.end);
     LoadedText loaded = Loaded(worker.in);
     if (loaded.stop < loaded.end) {  // byte 26, before any failure or tail
-      lines.last = true;
-      lines.failure = 0;
-      lines.end_of_data_byte = true;
-      lines.data_end = worker.pipeline->start + region * worker.pipeline->plan.region + (loaded.stop - kFront);
+      lines.data_end.last = true;
+      lines.data_end.failure = 0;
+      lines.data_end.end_of_data_byte = true;
+      lines.data_end.position = worker.pipeline->start + region * worker.pipeline->plan.region + (loaded.stop - kFront);
     }
     FilterLines(worker.run, worker.in, worker.out);
     slot.record_bytes = TakeWrittenBytes(worker.out, slot.records);
   }
-  slot.last = lines.last;
-  slot.failure = lines.failure;
-  slot.end_of_data_byte = lines.end_of_data_byte;
   slot.data_end = lines.data_end;
 }
 
@@ -271,7 +270,7 @@ const Slot* WriteInOrder(Pipeline& pipeline, TextFile& out) {
       slot = &pipeline.At(pipeline.written);
     }
     WriteTextBlock(out, std::string_view(reinterpret_cast<const char*>(slot->records.data()), slot->record_bytes));
-    if (slot->last || IoErrorPending()) return IoErrorPending() ? nullptr : slot;
+    if (slot->data_end.last || IoErrorPending()) return IoErrorPending() ? nullptr : slot;
     {
       std::lock_guard<std::mutex> hold(pipeline.lock);
       slot->state = SlotState::kFree;
@@ -283,10 +282,10 @@ const Slot* WriteInOrder(Pipeline& pipeline, TextFile& out) {
 
 // The plain loop reads loads of `load` bytes from the start until the data
 // ends: the load that holds byte 26 is the last it reads.
-void LeavePositionAsThePlainLoop(const Pipeline& pipeline, const Slot& last, std::size_t load) {
-  std::uint64_t position = last.data_end;
-  if (last.end_of_data_byte) {
-    std::uint64_t loads = (last.data_end - pipeline.start) / load + 1;
+void LeavePositionAsThePlainLoop(const Pipeline& pipeline, const DataEnd& end, std::size_t load) {
+  std::uint64_t position = end.position;
+  if (end.end_of_data_byte) {
+    std::uint64_t loads = (end.position - pipeline.start) / load + 1;
     position = pipeline.start + loads * load;
     struct stat info;
     if (fstat(pipeline.fd, &info) == 0) position = std::min<std::uint64_t>(position, static_cast<std::uint64_t>(info.st_size));
@@ -384,12 +383,12 @@ bool RunFilterInParallel(TextFile& in, TextFile& out, const ParallelPlan& plan) 
   const Slot* last = WriteInOrder(pipeline, out);
   Stop(pipeline);
   JoinWorkers(pipeline, pipeline.workers.size());
-  if (last && last->failure) {
+  if (last && last->data_end.failure) {
     // A failed read ends the data after the lines before it, as in the
     // plain loop.
-    RecordIoError(last->failure);
+    RecordIoError(last->data_end.failure);
   } else if (last) {
-    LeavePositionAsThePlainLoop(pipeline, *last, BufferSize(in));
+    LeavePositionAsThePlainLoop(pipeline, last->data_end, BufferSize(in));
   }
   SendEnd(out);
   return true;
