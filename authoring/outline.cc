@@ -15,17 +15,13 @@ namespace authoring {
 
 namespace {
 
-constexpr std::string_view kOpenedOutput = "Successfully opened output file";
-
 void TakeReports(const CompileResult& result, const SourceNotes& notes, Outline& outline) {
   for (std::size_t i = 0; i < result.reports.size(); ++i) {
     const ReportRecord& record = result.reports[i];
-    if (record.message.starts_with("Fatal Error: ") || record.message == "Input file was not specified") {
-      outline.fatal = true;
-    }
-    if (record.message == kOpenedOutput) continue;
+    if (IsFatal(record.kind)) outline.fatal = true;
+    if (SeverityOf(record.kind) == ReportSeverity::kProgress) continue;
     std::uint32_t source_line = i < notes.report_lines.size() ? notes.report_lines[i] : record.line;
-    outline.reports.push_back({record.line, record.message, record.quoted, source_line});
+    outline.reports.push_back({record.line, record.kind, record.quoted, source_line});
   }
 }
 

@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/messages.h"
+
 namespace authoring {
 
 /// One of Movrel's report lines, in its order. `line` is the number Movrel
 /// prints (it counts modulo 65536); `source_line` is the true line.
 struct Report {
   std::uint32_t line = 0;
-  std::string message;
+  ReportKind kind = ReportKind::kNoInputFile;
   std::string quoted;
   std::uint32_t source_line = 0;
 };

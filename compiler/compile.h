@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/binary_file.h"
+#include "compiler/messages.h"
 
 struct CompilerRun;
 struct SourceNotes;
@@ -31,10 +32,8 @@ struct CompileInput {
 /// One report line as a record.
 struct ReportRecord {
   std::uint16_t line = 0;  // the line counter when it was reported
-  std::string message;
-  std::string quoted;           // the current line, byte for byte
-  bool opened_output = false;   // "Successfully opened output file", which a
-                                // caller that writes no file may drop
+  ReportKind kind = ReportKind::kNoInputFile;
+  std::string quoted;  // the current line, byte for byte
 };
 
 struct CompileResult {

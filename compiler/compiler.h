@@ -20,6 +20,7 @@
 #include "common/text_file.h"
 #include "compiler/source_notes.h"
 #include "compiler/compile.h"
+#include "compiler/messages.h"
 
 inline constexpr int kLineCapacity = 160;
 inline constexpr std::size_t kSourceBuffer = 32768;
@@ -93,7 +94,7 @@ struct CompilerRun {
   std::vector<std::uint16_t> keywords;  // topic numbers, in text order
   bool keyword_open = false;
   bool topic_full = false;             // a line no longer fitted: the rest is left out
-  std::vector<std::string_view> line_reports;  // held until the line is kept
+  std::vector<ReportKind> line_reports;  // held until the line is kept
   std::size_t topics_written = 0;      // the next topic's number
   bool in_topic = false;               // the second pass is inside a topic
   bool pass_ended = false;             // the second pass met its end line or the end of the data
@@ -119,7 +120,7 @@ inline void ReadLine(CompilerRun& run) {
   ++run.source_line;
 }
 /// Writes one report line: line counter, message, the current line quoted.
-void Report(CompilerRun& run, std::string_view message);
+void Report(CompilerRun& run, ReportKind kind);
 /// Places `text` in the current line (cut to its capacity).
 void SetCurrentLine(CompilerRun& run, std::string_view text);
 

@@ -73,7 +73,7 @@ void OpenSource(CompilerRun& run) {
 void CompileOpenSource(CompilerRun& run) {
   if (!PreScan(run)) {
     SetCurrentLine(run, "");
-    Report(run, "Fatal Error: Index Table was not found");
+    Report(run, ReportKind::kNoIndexTable);
     return;
   }
   if (!WithinHelpFileLimits(run)) return;
@@ -89,7 +89,7 @@ void CompileOpenSource(CompilerRun& run) {
   }
   if (topics != run.labels.size()) {
     SetCurrentLine(run, "");
-    Report(run, "Fatal Error: Source changed during compilation");
+    Report(run, ReportKind::kSourceChanged);
     DiscardHelpFile(run);
     return;
   }
@@ -128,7 +128,8 @@ void SetCurrentLine(CompilerRun& run, std::string_view text) {
   StoreText(run.line, kLineCapacity, text);
 }
 
-void Report(CompilerRun& run, std::string_view message) {
+void Report(CompilerRun& run, ReportKind kind) {
+  std::string_view message = ReportText(kind);
   // Help file bytes gathered so far go out first: a failure in them must
   // stop the run before this report, as writing them at once would have.
   FlushBinaryFile(run.output);
@@ -136,7 +137,7 @@ void Report(CompilerRun& run, std::string_view message) {
   if (run.notes) run.notes->report_lines.push_back(run.source_line);
   if (run.collect_reports) {
     AppendReportLine(run.printed, run.line_counter, message, run.line.View());
-    run.reports.push_back({run.line_counter, std::string(message), run.line.ToString()});
+    run.reports.push_back({run.line_counter, kind, run.line.ToString()});
     return;
   }
   run.report_line.clear();
@@ -149,7 +150,7 @@ void Report(CompilerRun& run, std::string_view message) {
 
 bool OpenFiles(CompilerRun& run) {
   if (ArgCount(run.command_line) == 0) {
-    Report(run, "Input file was not specified");
+    Report(run, ReportKind::kNoInputFile);
     return false;
   }
   run.source_name = ArgText(run.command_line, 1);
@@ -158,13 +159,13 @@ bool OpenFiles(CompilerRun& run) {
 
   OpenSource(run);
   if (TakeIoError() != 0) {
-    Report(run, "Fatal Error: Cannot find input file");
+    Report(run, ReportKind::kInputNotFound);
     return false;
   }
 
   ReadLine(run);
   if (!EqualsUpper(SubText(run.line.View(), 1, 8).View(), "%OUTFILE")) {
-    Report(run, "Fatal Error: Cannot find output file name");
+    Report(run, ReportKind::kNoOutputName);
     return false;
   }
   SetCurrentLine(run, SubText(run.line.View(), 10, kMaxTextLength).View());
@@ -178,11 +179,10 @@ bool OpenFiles(CompilerRun& run) {
     refused = TakeIoError() != 0;
   }
   if (refused) {
-    Report(run, "Fatal Error: Cannot open output file");
+    Report(run, ReportKind::kCannotOpenOutput);
     return false;
   }
-  Report(run, "Successfully opened output file");
-  if (run.collect_reports) run.reports.back().opened_output = true;
+  Report(run, ReportKind::kOutputOpened);
   return true;
 }
 

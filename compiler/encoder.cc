@@ -61,8 +61,8 @@ void PutUnits(LineCodes& out, std::uint32_t units) {
 
 // A line's reports wait until the line is known to fit: a line that is left
 // out is reported as too long, and nothing else about it would be true.
-void LineReport(CompilerRun& run, std::string_view message) {
-  run.line_reports.push_back(message);
+void LineReport(CompilerRun& run, ReportKind kind) {
+  run.line_reports.push_back(kind);
 }
 
 void EncodeRun(CompilerRun& run, LineCodes& out, unsigned char c, int repeats) {
@@ -113,7 +113,7 @@ int ReadKeywordLabel(CompilerRun& run, const unsigned char* text, int length, in
       return p;
     }
   }
-  LineReport(run, "Context label not found after keyword");
+  LineReport(run, ReportKind::kRefLabelMissing);
   if (run.notes) NoteKeyword(run, close, p, p);
   AddKeyword(run, kFallbackLabel);
   return p;
@@ -205,7 +205,7 @@ void EncodeLineCodes(CompilerRun& run, LineCodes& out) {
     p = end;
   }
   if (run.keyword_open) {
-    LineReport(run, "End of Keyword not found");
+    LineReport(run, ReportKind::kRefNotEnded);
     PutUnits(out, run.char_units[kKeywordMark]);
     if (run.notes) NoteKeyword(run, length, length, length);
     AddKeyword(run, kFallbackLabel);
@@ -308,7 +308,7 @@ void EncodeChar(CompilerRun& run, unsigned char c) {
 void AddKeyword(CompilerRun& run, std::int16_t label) {
   int topic = FindLabel(run, label);
   if (topic < 0) {
-    LineReport(run, "Context for Keyword not found");
+    LineReport(run, ReportKind::kRefTargetMissing);
     topic = kFallbackTopic;
   }
   run.keywords.push_back(static_cast<std::uint16_t>(topic));
@@ -327,11 +327,11 @@ void EncodeTopicLine(CompilerRun& run) {
     run.keywords.resize(keywords_before);
     run.line_reports.clear();
     run.topic_full = true;
-    Report(run, "Topic text too long");
+    Report(run, ReportKind::kTopicTooLong);
     return;
   }
   AppendCodes(run, line);
-  for (std::string_view message : run.line_reports) Report(run, message);
+  for (ReportKind kind : run.line_reports) Report(run, kind);
   run.line_reports.clear();
 }
 

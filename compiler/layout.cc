@@ -95,7 +95,7 @@ void WriteDescriptionRecord(CompilerRun& run) {
 // A text record that no 24-bit position can name: the report says so, and
 // the help file is emptied so that nothing half-written can be misread.
 void RefuseTooLarge(CompilerRun& run) {
-  Report(run, "Fatal Error: Help file too large");
+  Report(run, ReportKind::kHelpFileTooLarge);
   DiscardHelpFile(run);
 }
 
@@ -108,11 +108,11 @@ void DiscardHelpFile(CompilerRun& run) {
 }
 
 bool WithinHelpFileLimits(CompilerRun& run) {
-  std::string_view refusal;
+  ReportKind refusal;
   if (run.labels.size() > kMaxTopics) {
-    refusal = "Fatal Error: Too many topics";
+    refusal = ReportKind::kTooManyTopics;
   } else if (IndexBodySize(run) > kMaxIndexBody) {
-    refusal = "Fatal Error: Index Table too large";
+    refusal = ReportKind::kIndexTooLarge;
   } else {
     return true;
   }

@@ -28,7 +28,7 @@ std::string_view UpToNul(std::string_view text) {
 
 void AddLabel(CompilerRun& run, PassState& pass, std::int16_t label) {
   std::uint32_t& earlier = pass.label_occurrences[LabelSlot(label)];
-  for (std::uint32_t i = 0; i < earlier; ++i) Report(run, "Duplicate Context label found");
+  for (std::uint32_t i = 0; i < earlier; ++i) Report(run, ReportKind::kDuplicateLabel);
   if (earlier == 0) run.first_topic[LabelSlot(label)] = static_cast<std::int32_t>(run.labels.size());
   ++earlier;
   run.labels.push_back(label);
@@ -43,7 +43,7 @@ void HandleCommand(CompilerRun& run, PassState& pass) {
     run.description = UpToNul(text.View()).substr(0, helpformat::kMaxDescription);
     SetCurrentLine(run, text.View());
     if (run.notes) run.notes->description_line = run.source_line;
-    Report(run, "Description found");
+    Report(run, ReportKind::kDescriptionFound);
     return;
   }
   if (EqualsUpper(SubText(line, 1, 6).View(), "%INDEX")) {
@@ -57,7 +57,7 @@ void HandleCommand(CompilerRun& run, PassState& pass) {
     return;
   }
   if (EqualsUpper(line, "%END")) return;
-  Report(run, "Invalid Context label or Command");
+  Report(run, ReportKind::kBadLabelOrCommand);
 }
 
 void HandleIndexLine(CompilerRun& run, PassState& pass) {
@@ -67,8 +67,8 @@ void HandleIndexLine(CompilerRun& run, PassState& pass) {
   int last_space = LastCharPos(line, ' ');
   std::string_view label_text = last_space ? line.substr(static_cast<std::size_t>(last_space)) : line;
   ParsedNumber label = ParseInt16(label_text);
-  if (!label.Ok()) Report(run, "Invalid Context label in Index list");
-  if (FindLabel(run, label.value) < 0) Report(run, "Context label in index doesn't exist");
+  if (!label.Ok()) Report(run, ReportKind::kBadIndexLabel);
+  if (FindLabel(run, label.value) < 0) Report(run, ReportKind::kIndexLabelMissing);
   std::string_view keyword = line.substr(0, first_space ? static_cast<std::size_t>(first_space - 1) : 0);
   InsertIndexEntry(pass.index, label.value, UpToNul(keyword));
   if (run.notes) {
@@ -146,7 +146,7 @@ bool PreScan(CompilerRun& run) {
     CheckIo();
     if (at_end) {
       SetCurrentLine(run, "%END");
-      Report(run, "Unexpected end of file, should end with");
+      Report(run, ReportKind::kNoEndLine);
     } else {
       ReadLine(run);
       HandleLine(run, pass);

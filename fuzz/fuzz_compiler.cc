@@ -58,7 +58,7 @@ std::vector<std::string> CheckReportLines(const std::string& out) {
 void CheckRecords(const CompileResult& result) {
   std::string lines;
   for (const ReportRecord& record : result.reports) {
-    AppendReportLine(lines, record.line, record.message, record.quoted);
+    AppendReportLine(lines, record.line, ReportText(record.kind), record.quoted);
   }
   std::string_view printed = result.printed;
   Expect(printed.ends_with(lines), "the records are not the report lines printed");

@@ -38,7 +38,7 @@ std::string Summary(const langserver::Analysis& a) {
            r.label_text + "," + std::to_string(r.target) + "," + std::to_string(r.topic) + "\n";
   }
   for (const auto& x : a.outline.index) out += std::to_string(x.line) + "," + x.label_text + "\n";
-  for (const auto& r : a.outline.reports) out += std::to_string(r.source_line) + "," + r.message + "," + r.quoted + "\n";
+  for (const auto& r : a.outline.reports) out += std::to_string(r.source_line) + "," + std::string(ReportText(r.kind)) + "," + r.quoted + "\n";
   for (const auto& f : a.findings) out += std::to_string(f.line) + "," + f.check + "\n";
   return out;
 }

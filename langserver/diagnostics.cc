@@ -14,10 +14,6 @@
 namespace langserver {
 namespace {
 
-constexpr std::string_view kOpenedOutput = "Successfully opened output file";
-constexpr std::string_view kDescriptionFound = "Description found";
-constexpr std::string_view kDuplicateLabel = "Duplicate Context label found";
-
 struct DiagnosticContext {
   const Document& document;
   const Analysis& analysis;
@@ -28,16 +24,16 @@ struct DiagnosticContext {
 // one: the nth report of a kind on a line is about the nth cross reference
 // on that line that fits it.
 struct RefReport {
-  std::string_view message;
+  ReportKind kind;
   bool (*fits)(const Analysis& analysis, const authoring::CrossRef& ref);
 };
 
 constexpr RefReport kRefReports[] = {
-    {"Context label not found after keyword",
+    {ReportKind::kRefLabelMissing,
      [](const Analysis&, const authoring::CrossRef& ref) { return ref.label_text.empty() && !ref.closed_by_compiler; }},
-    {"Context for Keyword not found",
+    {ReportKind::kRefTargetMissing,
      [](const Analysis& analysis, const authoring::CrossRef& ref) { return LeadsTo(analysis, ref) < 0; }},
-    {"End of Keyword not found", [](const Analysis&, const authoring::CrossRef& ref) { return ref.closed_by_compiler; }},
+    {ReportKind::kRefNotEnded, [](const Analysis&, const authoring::CrossRef& ref) { return ref.closed_by_compiler; }},
 };
 constexpr std::size_t kRefReportKinds = std::size(kRefReports);
 
@@ -108,24 +104,25 @@ void AppendReports(const DiagnosticContext& context, std::string& list) {
   std::uint32_t line = 0;
   std::array<std::size_t, kRefReportKinds> seen{};  // reports of each kind so far on `line`
   for (const authoring::Report& report : outline.reports) {
-    if (report.message == kOpenedOutput) continue;
+    if (SeverityOf(report.kind) == ReportSeverity::kProgress) continue;
     if (report.source_line != line) {
       line = report.source_line;
       seen.fill(0);
     }
     const authoring::CrossRef* ref = nullptr;
     for (std::size_t kind = 0; kind < kRefReportKinds; ++kind) {
-      if (report.message == kRefReports[kind].message) ref = NthFitting(context.analysis, line, kRefReports[kind], seen[kind]++);
+      if (report.kind == kRefReports[kind].kind) ref = NthFitting(context.analysis, line, kRefReports[kind], seen[kind]++);
     }
     Diagnostic diagnostic;
     diagnostic.range = ref ? RangeOfColumns(context.document, ref->line, ref->first_column, ref->last_column,
                                             context.encoding)
                            : RangeOfLine(context.document, line, context.encoding);
     // Movrel reports a description it found as news, not as a fault.
-    diagnostic.severity = report.message == kDescriptionFound ? kSeverityInformation : kSeverityError;
+    diagnostic.severity =
+        SeverityOf(report.kind) == ReportSeverity::kInformation ? kSeverityInformation : kSeverityError;
     diagnostic.source = "Movrel";
-    diagnostic.message = report.message;
-    if (report.message == kDuplicateLabel) diagnostic.related = OtherLabelLines(context, line);
+    diagnostic.message = ReportText(report.kind);
+    if (report.kind == ReportKind::kDuplicateLabel) diagnostic.related = OtherLabelLines(context, line);
     AppendDiagnostic(list, diagnostic);
   }
 }

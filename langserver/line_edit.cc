@@ -9,16 +9,9 @@
 namespace langserver {
 namespace {
 
-// The reports of the second pass, the only ones a topic's text line gets.
-constexpr std::string_view kLineReports[] = {"Context label not found after keyword", "End of Keyword not found",
-                                             "Context for Keyword not found"};
-constexpr std::string_view kTopicTooLong = "Topic text too long";
-// Reported at the last line, wherever that is.
-constexpr std::string_view kNoEndLine = "Unexpected end of file, should end with";
-
-bool HasReport(const authoring::Outline& outline, std::string_view message) {
+bool HasReport(const authoring::Outline& outline, ReportKind kind) {
   return std::any_of(outline.reports.begin(), outline.reports.end(),
-                     [&](const authoring::Report& r) { return r.message == message; });
+                     [&](const authoring::Report& r) { return r.kind == kind; });
 }
 
 // Lines first to last of the analysis's source, their line ends but the
@@ -143,7 +136,8 @@ bool CanChangeOtherLines(std::string_view line) {
 }
 
 bool TakesLineEdits(const authoring::Outline& outline, std::size_t source_bytes, std::size_t extra_refs) {
-  return !outline.fatal && !HasReport(outline, kTopicTooLong) && !HasReport(outline, kNoEndLine) &&
+  return !outline.fatal && !HasReport(outline, ReportKind::kTopicTooLong) &&
+         !HasReport(outline, ReportKind::kNoEndLine) &&
          FarBelowFileLimit(source_bytes, outline.refs.size() + extra_refs, outline.topics.size()) &&
          TopicsFarBelowCodeLimit(outline);
 }
@@ -182,9 +176,7 @@ void MoveLaterPlaces(authoring::Outline& outline, const Region& region) {
   move(outline.index_line);
 }
 
-bool IsLineReport(const authoring::Report& report) {
-  return std::find(std::begin(kLineReports), std::end(kLineReports), report.message) != std::end(kLineReports);
-}
+bool IsLineReport(const authoring::Report& report) { return ::IsLineReport(report.kind); }
 
 // Both lists stay in line order: the new lines' entries go where the old
 // lines' ones were. The second pass's reports come after all of the first

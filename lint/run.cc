@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::string_view kBanner = "Helplint help checker";
 
-// Movrel's words for what stops it before it reads a line.
-constexpr std::string_view kNoSource = "Input file was not specified";
-constexpr std::string_view kNotFound = "Fatal Error: Cannot find input file";
+// What stops Movrel before it reads a line.
+constexpr std::string_view kNoSource = ReportText(ReportKind::kNoInputFile);
+constexpr std::string_view kNotFound = ReportText(ReportKind::kInputNotFound);
 
 // As the compiler shows a name: its first 160 bytes.
 std::string ShownName(const std::string& name) { return name.substr(0, kLineCapacity); }
@@ -64,7 +64,7 @@ std::string FormatReport(const LintRun& run) {
     return out;
   }
   for (const authoring::Report& report : run.outline.reports) {
-    AppendReportLine(out, static_cast<std::uint16_t>(report.line), report.message, report.quoted);
+    AppendReportLine(out, static_cast<std::uint16_t>(report.line), ReportText(report.kind), report.quoted);
   }
   for (const authoring::Finding& finding : run.findings) {
     AppendFindingLine(out, finding.line, finding.message, QuotedLine(run, finding.line));
@@ -79,7 +79,7 @@ std::string FormatJson(const LintRun& run) {
     all.push_back(Entry(file, 0, 0, 0, "error", "compiler", std::string(file.empty() ? kNoSource : kNotFound)));
   } else {
     for (const authoring::Report& report : run.outline.reports) {
-      all.push_back(Entry(file, report.source_line, 0, 0, "error", "compiler", report.message));
+      all.push_back(Entry(file, report.source_line, 0, 0, "error", "compiler", std::string(ReportText(report.kind))));
     }
     for (const authoring::Finding& finding : run.findings) {
       all.push_back(Entry(file, finding.line, finding.first_column, finding.last_column, "warning",

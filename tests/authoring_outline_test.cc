@@ -91,9 +91,11 @@ TEST(AuthoringOutline, IndexLinesAndReportsAsMovrelMakesThem) {
   CompileResult movrel = CompileHelpSource({"x.txt", kSource});
   std::vector<std::string> expected, got;
   for (const ReportRecord& r : movrel.reports) {
-    if (!r.opened_output) expected.push_back(std::to_string(r.line) + " " + r.message + " " + r.quoted);
+    if (r.kind != ReportKind::kOutputOpened) {
+      expected.push_back(std::to_string(r.line) + " " + std::string(ReportText(r.kind)) + " " + r.quoted);
+    }
   }
-  for (const authoring::Report& r : o.reports) got.push_back(std::to_string(r.line) + " " + r.message + " " + r.quoted);
+  for (const authoring::Report& r : o.reports) got.push_back(std::to_string(r.line) + " " + std::string(ReportText(r.kind)) + " " + r.quoted);
   EXPECT_EQ(got, expected);
   // Line 4: one unknown label; 5: one keyword open, its label 2 unknown; 8:
   // two labels missing, both 2 unknown; 11: an unknown index label; 12.
@@ -104,7 +106,7 @@ TEST(AuthoringOutline, FatalReportsEndTheOutline) {
   authoring::Outline o = authoring::ReadOutline(Source({"no first line", "%1", "x"}));
   EXPECT_TRUE(o.fatal);
   ASSERT_EQ(o.reports.size(), 1u);
-  EXPECT_EQ(o.reports[0].message, "Fatal Error: Cannot find output file name");
+  EXPECT_EQ(o.reports[0].kind, ReportKind::kNoOutputName);
   o = authoring::ReadOutline(Source({"%OUTFILE x.hlp", "%1", "t", "%2", "%END"}));
   EXPECT_TRUE(o.fatal);
   ASSERT_EQ(o.topics.size(), 2u);  // the first pass ran

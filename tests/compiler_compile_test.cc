@@ -82,8 +82,13 @@ std::string SourceOf(const Case& c, const std::string& dir) {
 
 // The report lines of Movrel's standard output (after the banner, the empty
 // line and the file line), as records.
-std::vector<ReportRecord> ParseReports(const std::string& printed) {
-  std::vector<ReportRecord> records;
+struct PrintedReport {
+  std::uint16_t line = 0;
+  std::string message, quoted;
+};
+
+std::vector<PrintedReport> ParseReports(const std::string& printed) {
+  std::vector<PrintedReport> records;
   std::size_t at = 0;
   for (int skipped = 0; skipped < 3 && at != std::string::npos; ++skipped) {
     at = printed.find("\r\n", at);
@@ -93,7 +98,7 @@ std::vector<ReportRecord> ParseReports(const std::string& printed) {
     std::size_t end = printed.find("\r\n", at);
     std::string line = printed.substr(at, end - at);
     std::size_t quote = line.find(" \"", 9);
-    ReportRecord record;
+    PrintedReport record;
     record.line = static_cast<std::uint16_t>(std::stoi(line.substr(0, 8)));
     record.message = line.substr(9, quote - 9);
     record.quoted = line.substr(quote + 2, line.size() - quote - 4);
@@ -105,14 +110,13 @@ std::vector<ReportRecord> ParseReports(const std::string& printed) {
 
 void ExpectSameReports(const CompileResult& result, const std::string& movrel_output, const char* what) {
   EXPECT_EQ(result.printed, movrel_output) << what;
-  std::vector<ReportRecord> expected = ParseReports(movrel_output);
+  std::vector<PrintedReport> expected = ParseReports(movrel_output);
   ASSERT_EQ(result.reports.size(), expected.size()) << what;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const ReportRecord& got = result.reports[i];
     EXPECT_EQ(got.line, expected[i].line) << what << ", report " << i;
-    EXPECT_EQ(got.message, expected[i].message) << what << ", report " << i;
+    EXPECT_EQ(ReportText(got.kind), expected[i].message) << what << ", report " << i;
     EXPECT_EQ(got.quoted, expected[i].quoted) << what << ", report " << i;
-    EXPECT_EQ(got.opened_output, got.message == "Successfully opened output file") << what;
   }
 }
 

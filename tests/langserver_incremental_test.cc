@@ -33,7 +33,7 @@ std::string Shown(const authoring::Outline& o) {
   for (const auto& x : o.index) {
     out << "I" << x.line << "," << x.keyword << "," << x.label_text << "," << x.target << "\n";
   }
-  for (const auto& r : o.reports) out << "P" << r.line << "," << r.source_line << "," << r.message << "," << r.quoted << "\n";
+  for (const auto& r : o.reports) out << "P" << r.line << "," << r.source_line << "," << ReportText(r.kind) << "," << r.quoted << "\n";
   out << "S" << o.source << "\n";
   for (std::uint32_t start : o.line_starts) out << start << " ";
   out << "E" << o.data_end << "\n";
@@ -263,11 +263,11 @@ TEST(IncrementalAnalysis, AnEditThatChangesTheCompressionTable) {
   Analysis analysis;
   Document document = OpenedAndAnalysed(analysis, text);
   ASSERT_TRUE(std::none_of(analysis.outline.reports.begin(), analysis.outline.reports.end(),
-                           [](const authoring::Report& r) { return r.message == "Topic text too long"; }));
+                           [](const authoring::Report& r) { return r.kind == ReportKind::kTopicTooLong; }));
   ApplyChange(document, Range{{3, 0}, {3, 1}}, "", PositionEncoding::kUtf8);
   Analysis whole = Analyse(document);
   ASSERT_TRUE(std::any_of(whole.outline.reports.begin(), whole.outline.reports.end(),
-                          [](const authoring::Report& r) { return r.message == "Topic text too long"; }));
+                          [](const authoring::Report& r) { return r.kind == ReportKind::kTopicTooLong; }));
   EXPECT_EQ(Reanalyse(analysis, document), ReadAgain::kWholeOutline);
   ExpectSame(analysis, whole, "the table changed");
 }
@@ -295,7 +295,7 @@ TEST(IncrementalAnalysis, IndexSectionsInDifferentParts) {
   Analysis analysis;
   Document document = OpenedAndAnalysed(analysis, source);
   ASSERT_TRUE(std::any_of(analysis.outline.reports.begin(), analysis.outline.reports.end(),
-                          [](const authoring::Report& r) { return r.message == "Fatal Error: Index Table too large"; }));
+                          [](const authoring::Report& r) { return r.kind == ReportKind::kIndexTooLarge; }));
   std::uint32_t label_line = analysis.outline.topics[1].label_line - 1;
   ApplyChange(document, Range{{label_line, 1}, {label_line, 1}}, "x", PositionEncoding::kUtf8);  // no label line now
   EXPECT_EQ(Reanalyse(analysis, document), ReadAgain::kWholeOutline);

@@ -75,9 +75,9 @@ TEST(SourceWriter, CleanSourceIsWrittenBackClean) {
   helpfile::HelpFile file = Compiled(Lines({"%1", "See ~two~:3 and ~one~:1.", "%5", "~x~:3", "%3", "Three ~a~:5",
                                             "%INDEX", "k 3", "%DESCRIPTION Clean", "%END"}));
   CompileResult again = CompileHelpSource({"s.txt", helpfile::WriteSource(file, "x.hlp").source}, BinarySink::kMemory);
-  std::vector<std::string> messages;
-  for (const ReportRecord& r : again.reports) messages.push_back(r.message);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Successfully opened output file", "Description found"}));
+  std::vector<ReportKind> kinds;
+  for (const ReportRecord& r : again.reports) kinds.push_back(r.kind);
+  EXPECT_EQ(kinds, (std::vector<ReportKind>{ReportKind::kOutputOpened, ReportKind::kDescriptionFound}));
 }
 
 // What the source syntax cannot say is written as near as it goes and named.
