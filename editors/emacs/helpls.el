@@ -17,6 +17,7 @@
 ;;; Code:
 
 (require 'eglot)
+(require 'movrel)                       ; reads *.hsrc as code page 437
 
 (defgroup helpls nil
   "The Helpls language server for help sources."
@@ -32,7 +33,7 @@
     (setq-local comment-start "# ")
     (setq-local comment-start-skip "^#+ *")))
 
-(add-to-list 'auto-mode-alist '("\\.hsrc\\'" . helpsrc-mode))
+(add-to-list 'auto-mode-alist (cons movrel-source-name 'helpsrc-mode))
 (add-to-list 'eglot-server-programs `(helpsrc-mode . (,helpls-program)))
 
 (provide 'helpls)

@@ -23,6 +23,24 @@
 
 (require 'compile)
 
+;; A help source holds the IDE's character set, code page 437, with CR LF
+;; line ends.  Emacs reads *.hsrc so, whatever the language environment;
+;; the line ends stay as the file has them (a lone LF, which Movrel keeps
+;; inside a line, is then shown rather than turned into CR LF on saving),
+;; and a new source gets CR LF.
+(defconst movrel-source-name "\\.hsrc\\'"
+  "File names of help sources.")
+
+(add-to-list 'auto-coding-alist (cons movrel-source-name 'cp437))
+
+(defun movrel-new-source-coding ()
+  "Give a new help source code page 437 with CR LF line ends."
+  (when (string-match-p movrel-source-name buffer-file-name)
+    (setq buffer-file-coding-system 'cp437-dos))
+  nil)
+
+(add-hook 'find-file-not-found-functions #'movrel-new-source-coding)
+
 (defun movrel-compilation-file ()
   "Return the source named by the last \"File \" line before this match."
   (save-excursion

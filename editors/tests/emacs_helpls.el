@@ -1,4 +1,4 @@
-;;; emacs_helpls.el --- checks Helpls in eglot, run by run_emacs_test.sh  -*- lexical-binding: t -*-
+;;; emacs_helpls.el --- checks Helpls in eglot, run by run_emacs_test.sh  -*- lexical-binding: t; coding: utf-8 -*-
 
 ;; Opens helpls.hsrc with eglot and Helpls (named by HELPLS) and checks
 ;; what the author sees: Movrel's findings at their lines in flymake,
@@ -25,6 +25,13 @@
             (format "%d:%s" (line-number-at-pos (flymake-diagnostic-beg d))
                     (flymake-diagnostic-text d)))
           (flymake-diagnostics)))
+
+(defun helpls-test-bytes (file)
+  "The bytes of FILE, as a unibyte string."
+  (with-temp-buffer
+    (set-buffer-multibyte nil)
+    (insert-file-contents-literally file)
+    (buffer-string)))
 
 (defun helpls-test-shows (entry)
   (seq-some (lambda (shown) (string-match-p (regexp-quote entry) shown)) (helpls-test-shown)))
@@ -64,7 +71,46 @@
   (helpls-test-check (save-excursion (goto-char (point-min)) (forward-line 9) (looking-at "%300\r?$"))
                      (format "the label line reads %S" (save-excursion (goto-char (point-min)) (forward-line 9)
                                                                         (buffer-substring (point) (line-end-position)))))
-  (ignore-errors (eglot-shutdown (eglot-current-server)))
+  ;; A source in the IDE's code page (box drawing and accents are bytes
+  ;; above 127) with CR LF: read as such, handed to Helpls (whose JSON takes
+  ;; no raw bytes), and written back byte for byte but for the renamed label.
+  (let ((original (helpls-test-bytes "cp437.hsrc")))
+    (find-file "cp437.hsrc")
+    (helpls-test-check (eq buffer-file-coding-system 'cp437-dos)
+                       (format "cp437.hsrc read as %s" buffer-file-coding-system))
+    (let ((lines (split-string (buffer-substring-no-properties (point-min) (point-max)) "\n")))
+      (helpls-test-check (equal (seq-subseq lines 2 5) '("Café menu" "┌────────┐" "│ Müller │"))
+                         (format "the buffer reads %S" (seq-subseq lines 0 7))))
+    (apply #'eglot (eglot--guess-contact))
+    (flymake-mode 1)
+    (flymake-start)
+    (helpls-test-check (helpls-test-wait 15 (lambda () (helpls-test-shows "7:Movrel: Context for Keyword not found")))
+                       (format "cp437.hsrc: %S" (helpls-test-shown)))
+    (dolist (d (flymake-diagnostics))
+      (when (= (line-number-at-pos (flymake-diagnostic-beg d)) 7)
+        (helpls-test-check (equal (buffer-substring-no-properties (flymake-diagnostic-beg d) (flymake-diagnostic-end d))
+                                  "~Thé~")
+                           (format "the report marks %S"
+                                   (buffer-substring-no-properties (flymake-diagnostic-beg d) (flymake-diagnostic-end d))))))
+    (goto-char (point-min))
+    (forward-line 7)
+    (forward-char 1)
+    (eglot-rename "31")
+    (helpls-test-check (helpls-test-wait 10 (lambda () (save-excursion (goto-char (point-min)) (search-forward "~Crème~:31" nil t))))
+                       "the cross reference in cp437.hsrc was not renamed")
+    (save-buffer)
+    ;; On disk "è" is the byte 138.
+    (let ((expected (replace-regexp-in-string
+                     "\\(Cr\x8ame +\\)30\r\n" "\\131\r\n"
+                     (string-replace "~Cr\x8ame~:30" "~Cr\x8ame~:31"
+                                     (string-replace "\r\n%30\r\n" "\r\n%31\r\n" original)))))
+      (helpls-test-check (equal (helpls-test-bytes "cp437.hsrc") expected)
+                         (format "cp437.hsrc was written as %S" (helpls-test-bytes "cp437.hsrc")))))
+  (find-file "new.hsrc")
+  (helpls-test-check (eq buffer-file-coding-system 'cp437-dos)
+                     (format "a new source gets %s" buffer-file-coding-system))
+  (dolist (server (hash-table-values eglot--servers-by-project))
+    (dolist (s server) (ignore-errors (eglot-shutdown s))))
   (with-temp-file out
     (dolist (failure (reverse helpls-test-failures)) (insert failure "\n"))
     (insert "done\n")))

@@ -78,4 +78,58 @@ local lines = vim.api.nvim_buf_get_lines(0, 0, -1, true)
 check(lines[4] == 'Read ~Keys~:20 and ~Files~:300 first.', 'cross reference: ' .. lines[4])
 check(lines[12] == 'See ~Nothing~:300 too.', 'cross reference: ' .. lines[12])
 
+-- A source in the IDE's code page (box drawing and accents are bytes above
+-- 127), with CR LF: read as such, served to Helpls as such, and written
+-- back byte for byte but for the renamed label.
+local function bytes(name)
+  local file = io.open(name, 'rb')
+  local data = file:read('*a')
+  file:close()
+  return data
+end
+local original = bytes('cp437.hsrc')
+vim.cmd('edit cp437.hsrc')
+check(vim.bo.fileencoding == 'cp437' and vim.bo.fileformat == 'dos',
+  'cp437.hsrc read as ' .. vim.bo.fileencoding .. ', ' .. vim.bo.fileformat)
+local text = vim.api.nvim_buf_get_lines(0, 0, 7, true)
+check(text[3] == 'Café menu' and text[4] == '┌────────┐' and text[5] == '│ Müller │',
+  'the buffer reads ' .. table.concat(text, ' | '))
+
+local tea = '7:Movrel:Context for Keyword not found'
+check(wait(10000, function() return has(shown(), tea) end), 'cp437.hsrc: ' .. table.concat(shown(), ' | '))
+for _, d in ipairs(vim.diagnostic.get(0)) do
+  if d.lnum == 6 and d.source == 'Movrel' then
+    -- From the opening to the closing tilde: "é" is two bytes here, one on disk.
+    local first, last = string.find(text[7], '~Thé~', 1, true)
+    check(first ~= nil and d.col == first - 1 and d.end_col == last,
+      string.format('the report marks bytes %d-%d of %q', d.col, d.end_col, text[7]))
+  end
+end
+
+local hover = vim.lsp.buf_request_sync(0, 'textDocument/hover', {
+  textDocument = { uri = vim.uri_from_bufnr(0) }, position = { line = 9, character = 10 },
+}, 10000)
+local said = ''
+for _, answer in pairs(hover or {}) do
+  if answer.result then
+    said = said .. vim.inspect(answer.result.contents)
+  end
+end
+check(said:find('Café menu', 1, true) and said:find('┌────────┐', 1, true) and said:find('│ Müller │', 1, true),
+  'hover on ~Café~:10 shows ' .. said)
+
+vim.api.nvim_win_set_cursor(0, { 8, 1 })
+vim.lsp.buf.rename('31')
+check(wait(10000, function() return vim.api.nvim_buf_get_lines(0, 7, 8, true)[1] == '%31' end),
+  'the label line of cp437.hsrc was not renamed')
+vim.cmd('write')
+-- On disk "è" is the byte 138.
+local expected = original:gsub('\r\n%%30\r\n', '\r\n%%31\r\n'):gsub('~Cr\138me~:30', '~Cr\138me~:31')
+expected = expected:gsub('(Cr\138me +)30\r\n', '%131\r\n')
+check(bytes('cp437.hsrc') == expected, 'cp437.hsrc was written as ' .. vim.inspect(bytes('cp437.hsrc')))
+
+vim.cmd('edit new.hsrc')
+check(vim.bo.fileencoding == 'cp437' and vim.bo.fileformat == 'dos',
+  'a new source gets ' .. vim.bo.fileencoding .. ', ' .. vim.bo.fileformat)
+
 finish()

@@ -1,8 +1,9 @@
 #!/bin/sh
 # run_emacs_test.sh EMACS HELPLS WORKDIR EDITORS_DIR
-# Runs emacs_helpls.el in emacs --batch on a copy of helpls.hsrc, with
-# eglot from Debian's elpa-eglot (or Emacs itself) and editors/emacs. Where
-# eglot cannot be loaded, checks only that helpls.el loads up to it.
+# Runs emacs_helpls.el in emacs --batch on copies of helpls.hsrc and
+# cp437.hsrc, with eglot from Debian's elpa-eglot (or Emacs itself) and
+# editors/emacs. Where eglot cannot be loaded, checks only that helpls.el
+# loads up to it.
 set -u
 emacs=$1
 helpls=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -13,7 +14,7 @@ tests=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
-cp "$tests/helpls.hsrc" .
+cp "$tests/helpls.hsrc" "$tests/cp437.hsrc" .
 elpa=""
 for dir in /usr/share/emacs/site-lisp/elpa/*/; do
   [ -d "$dir" ] && elpa="$elpa -L $dir"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # run_nvim_test.sh NVIM HELPLS WORKDIR EDITORS_DIR
-# Runs nvim_helpls.lua in nvim --headless on a copy of helpls.hsrc, with the
-# helpsrc runtime files and the Helpls Lua module of EDITORS_DIR.
+# Runs nvim_helpls.lua in nvim --headless on copies of helpls.hsrc and
+# cp437.hsrc, with the helpsrc runtime files and the Helpls Lua module of EDITORS_DIR.
 set -u
 nvim=$1
 helpls=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -12,7 +12,7 @@ tests=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
-cp "$tests/helpls.hsrc" .
+cp "$tests/helpls.hsrc" "$tests/cp437.hsrc" .
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
   timeout 120 "$nvim" --headless -u NONE -i NONE -n \
   --cmd "set rtp^=$editors/vim" --cmd "set rtp^=$editors/nvim" --cmd "filetype plugin on" \

@@ -20,6 +20,10 @@ assert.ok(pkg.activationEvents.includes('onLanguage:helpsrc'), 'not activated fo
 const language = pkg.contributes.languages.find(l => l.id === 'helpsrc');
 assert.ok(language && language.extensions.includes('.hsrc'), 'no helpsrc language for .hsrc');
 assert.strictEqual(pkg.contributes.configuration.properties['helpls.path'].default, 'Helpls');
+// Sources hold the IDE's code page with CR LF; VS Code's own default (UTF-8) would
+// turn every box-drawing byte into a replacement character on the first save.
+assert.deepStrictEqual(pkg.contributes.configurationDefaults['[helpsrc]'],
+  { 'files.encoding': 'cp437', 'files.eol': '\r\n' });
 const real = require.resolve('vscode-languageclient/node', { paths: [dir] });
 assert.ok(real.startsWith(dir), 'vscode-languageclient is not installed with the extension');
 
