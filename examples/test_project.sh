@@ -40,21 +40,21 @@ crlf() { printf '%s\r\n' "$@"; }
 case $case_name in
   builds)
     build check || { cat make.out >&2; fail "make check failed"; }
-    expect_in build/guide.dump "5 topics, 8 entries in the index"
-    expect_in build/guide.dump "Compiling    -> topic 2  \"Compiling a program\""
-    expect_in build/guide.dump "Breakpoints  -> topic 3  \"Finding mistakes\""
-    expect_in build/guide.dump "[Keyboard shortcuts]->4"
+    expect_in build/guide.dump "6 topics, 8 entries in the index"
+    expect_in build/guide.dump "Compiling    -> topic 3  \"Compiling a program\""
+    expect_in build/guide.dump "Breakpoints  -> topic 4  \"Finding mistakes\""
+    expect_in build/guide.dump "[Keyboard shortcuts]->5"
 
     build || fail "second make failed"
     [ -s make.out ] && { cat make.out >&2; fail "second make did work again"; }
 
     if [ -n "${HELPHTML:-}" ]; then
       build site || { cat make.out >&2; fail "make site failed"; }
-      for page in index.html search.html topic-0.html topic-4.html; do
+      for page in index.html search.html topic-0.html topic-5.html; do
         [ -s "build/site/$page" ] || fail "the site lacks $page"
       done
-      [ -e build/site/topic-5.html ] && fail "the site has a page for a topic the help lacks"
-      expect_in build/site/index.html '<a href="topic-2.html">Compiling</a>'
+      [ -e build/site/topic-6.html ] && fail "the site has a page for a topic the help lacks"
+      expect_in build/site/index.html '<a href="topic-3.html">Compiling</a>'
       build site || fail "second make site failed"
       [ -s make.out ] && { cat make.out >&2; fail "second make site did work again"; }
     fi
@@ -64,13 +64,13 @@ case $case_name in
     build check || { cat make.out >&2; fail "make after adding a topic failed"; }
     expect_in make.out "Tessik"
     expect_in build/index.hsrc "Printing"
-    expect_in build/guide.dump "6 topics, 9 entries in the index"
-    expect_in build/guide.dump "Printing     -> topic 5  \"Printing\""
+    expect_in build/guide.dump "7 topics, 9 entries in the index"
+    expect_in build/guide.dump "Printing     -> topic 6  \"Printing\""
 
     rm topics/60-printing.hsrc
     build check || { cat make.out >&2; fail "make after removing a topic failed"; }
     grep -q Printing build/index.hsrc && fail "the removed topic is still in the index"
-    expect_in build/guide.dump "5 topics, 8 entries in the index"
+    expect_in build/guide.dump "6 topics, 8 entries in the index"
 
     if [ -n "${HELPVIEW:-}" ]; then
       # Into a file, make view prints the first topic instead of watching.
@@ -84,24 +84,18 @@ case $case_name in
     build && { cat make.out >&2; fail "make succeeded with a missing topic"; }
     cat make.out
     expect_in make.out 'File build/guide.hsrc'
-    expect_in make.out '28       Context for Keyword not found "Printing is explained in ~Printing~:60.".'
+    expect_in make.out '35       Context for Keyword not found "Printing is explained in ~Printing~:60.".'
     expect_in make.out 'File topics/30-compiling.hsrc'
     expect_in make.out '6        Context for Keyword not found "Printing is explained in ~Printing~:60.".'
     [ -e build/guide.hlp ] && fail "a help file was left behind"
     if [ -n "${VIM:-}" ]; then
-      # Vim's :make with the movrel compiler lists both places. With
-      # Helplint the build stops at its report, which adds that the
-      # reference, fallen back on topic 2, leads to its own topic.
+      # Vim's :make with the movrel compiler lists both places.
       "$VIM" -es -u NONE -i NONE -N --cmd "set rtp^=$EDITORS/vim" \
         -c "let g:report = 'make.out' | let g:out = 'quickfix.out'" \
         -S "$EDITORS/tests/vim_quickfix.vim" < /dev/null
       {
-        echo 'build/guide.hsrc|28|Context for Keyword not found "Printing is explained in ~Printing~:60.".'
-        [ -n "${HELPLINT:-}" ] &&
-          echo 'build/guide.hsrc|28|Warning: Cross reference leads to its own topic "Printing is explained in ~Printing~:60.".'
+        echo 'build/guide.hsrc|35|Context for Keyword not found "Printing is explained in ~Printing~:60.".'
         echo 'topics/30-compiling.hsrc|6|Context for Keyword not found "Printing is explained in ~Printing~:60.".'
-        [ -n "${HELPLINT:-}" ] &&
-          echo 'topics/30-compiling.hsrc|6|Warning: Cross reference leads to its own topic "Printing is explained in ~Printing~:60.".'
       } > quickfix.expected
       diff -u quickfix.expected quickfix.out || fail "Vim reads the build output differently"
     fi

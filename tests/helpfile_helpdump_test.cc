@@ -138,7 +138,7 @@ TEST(HelpfileHelpdump, ImpossibleTablesAndIndexesAreBroken) {
   const std::vector<Change> changes = {
       {57, '\0', "broken at offset 57 (0x39): compression table entry 1 is 0x00"},
       {58, ' ', "broken at offset 58 (0x3A): compression table entry 2 repeats entry 1 (0x20)"},
-      {108, 'Z', "broken at offset 116 (0x74): index entry 1 \"Blocks\" comes after \"Zlt+F9\""},
+      {111, 'Z', "broken at offset 119 (0x77): index entry 1 \"Blocks\" comes after \"Zlt+F9\""},
   };
   for (const Change& change : changes) {
     std::string bytes = sample;

@@ -227,9 +227,10 @@ def walk_fixture(args, driver):
 
 
 def walk_sample(args, driver):
-    """Every topic of the sample is reached from the index or by links."""
+    """Every topic of the sample is reached from the index or by links, but
+    topic 0, which the IDE never shows and nothing leads to."""
     _, site = publish(args, args.sample, "sample")
-    topics = {name for name in os.listdir(site) if re.match(r"^topic-\d+\.html$", name)}
+    topics = {name for name in os.listdir(site) if re.match(r"^topic-\d+\.html$", name)} - {"topic-0.html"}
     seen, queue = set(), ["index.html"]
     while queue:
         page = queue.pop()

@@ -35,9 +35,9 @@ TEST(ViewerProgram, ExitCodesAndTheTopicInAPipe) {
       {{"broken.hlp"}, 1, ""},
       {{"sample.hlp", "nothing"}, 1, ""},
       {{"--topic", "99", "sample.hlp"}, 1, ""},
-      {{"sample.hlp"}, 0, "Help on help\n\nThis help explains"},
+      {{"sample.hlp"}, 0, "About this help\n\nThe IDE's help window never shows"},
       {{"sample.hlp", "SEARCH"}, 0, "Searching\n\nCtrl+Q F finds a text"},
-      {{"--watch", "--topic", "1", "sample.hlp"}, 0,
+      {{"--watch", "--topic", "2", "sample.hlp"}, 0,
        "Cross references\n\nA highlighted word leads to another topic. Move to it with Tab\n"
        "and press Enter; Alt+F1 goes back to the topic you came from.\nSee also [Help on help].\n"},
       {{"--help"}, 0, "Usage: Helpview [--topic N] [--watch]"},
@@ -101,7 +101,9 @@ TEST(ViewerSample, EveryTopicIsReachedAndBackspaceReturns) {
   }
   reached.insert(from_index.begin(), from_index.end());
   EXPECT_EQ(reached.size(), topics);
-  EXPECT_EQ(from_index.size(), topics);  // the sample's index names every topic
+  // The sample's index names every topic but topic 0, which the IDE never shows.
+  EXPECT_EQ(from_index.size(), topics - 1);
+  EXPECT_FALSE(from_index.contains(0));
 }
 
 }  // namespace

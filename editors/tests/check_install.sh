@@ -2,7 +2,8 @@
 # check_install.sh BUILD_DIR PREFIX PROGRAM...
 # Installs the build under PREFIX as the README says and checks that an
 # author finds everything there: the programs run, every manual page shows
-# with man -l, and the editor files and the example project are in place.
+# with man -l, the editor files and the example project are in place, and
+# docs/workflow.md's table of what is installed names them all.
 set -u
 build=$1
 prefix=$2
@@ -45,4 +46,15 @@ for file in vim/compiler/movrel.vim vim/syntax/helpsrc.vim vim/ftdetect/helpsrc.
   [ -f "$data/$file" ] || fail "share/helptools/$file is not installed"
 done
 [ -e "$data/examples/project/build" ] && fail "a build directory of the example was installed"
+
+# docs/workflow.md's install table names every program, page and editor file.
+doc=$(cd "$(dirname "$0")/../.." && pwd)/docs/workflow.md
+table=$(sed -n '/^| Where | What |$/,/^$/p' "$doc")
+for file in "$prefix"/bin/* "$prefix"/share/man/man1/* "$data"/vim/*/* "$data"/nvim/lua/* "$data"/emacs/*; do
+  case $file in
+    "$data"/vim/* | "$data"/nvim/*) name=${file#"$data"/*/} ;;  # compiler/movrel.vim
+    *) name=$(basename "$file") ;;
+  esac
+  printf '%s\n' "$table" | grep -qF "\`$name\`" || fail "the install table of docs/workflow.md leaves out $name"
+done
 exit $status
