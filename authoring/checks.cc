@@ -12,15 +12,15 @@
 
 #include "authoring/topic_comments.h"
 #include "common/side_by_side.h"
+#include "common/source_syntax.h"
 #include "common/text.h"
-#include "compiler/compiler.h"
+#include "common/text_file.h"
 
 namespace authoring {
 
 namespace {
 
 constexpr char kCR = '\r', kLF = '\n';
-constexpr char kEndOfData = 26;
 
 struct Checker {
   std::string_view bytes;
@@ -64,7 +64,7 @@ std::size_t CountLoneLineFeeds(std::string_view data) {
 // Only CR ends a line (an LF right after it belongs to that line end), so
 // the line of a byte is one more than the CRs before it.
 void CheckLoneLineFeeds(Checker& c) {
-  std::string_view data = c.bytes.substr(0, c.bytes.find(kEndOfData));
+  std::string_view data = c.bytes.substr(0, c.bytes.find(static_cast<char>(kEndOfDataByte)));
   std::size_t count = CountLoneLineFeeds(data);
   if (count == 0) return;
   std::size_t first = data[0] == kLF ? 0 : 1;
@@ -116,7 +116,7 @@ void CheckTitles(Checker& c) {
   for (const Topic& topic : c.outline.topics) {
     bool exists = topic.first_line <= LineCount(c.outline);
     std::string_view next = c.Line(topic.first_line);
-    if (!exists || next.empty() || next.starts_with('%')) {
+    if (!exists || next.empty() || next.starts_with(kCommandMark)) {
       c.AddLine(topic.label_line, "no-title", "Warning: Topic has no title");
     }
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/side_by_side.h"
+#include "common/source_syntax.h"
 #include "common/text_file.h"
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
@@ -29,7 +30,7 @@ void TakeReports(const CompileResult& result, const SourceNotes& notes, Outline&
 // before the next command line, or the last line.
 std::uint32_t LastLineBefore(const Outline& outline, std::uint32_t first) {
   std::uint32_t line = first;
-  while (line <= LineCount(outline) && !CompiledLine(outline, line).starts_with('%')) ++line;
+  while (line <= LineCount(outline) && !CompiledLine(outline, line).starts_with(kCommandMark)) ++line;
   return line - 1;
 }
 
@@ -43,7 +44,7 @@ void TakeTopics(const CompilerRun& run, const SourceNotes& notes, Outline& outli
     topic.first_line = topic.label_line + 1;
     topic.last_line = t < notes.topic_last_lines.size() ? notes.topic_last_lines[t] : LastLineBefore(outline, topic.first_line);
     std::string_view next = CompiledLine(outline, topic.first_line);
-    if (topic.last_line >= topic.first_line && !next.starts_with('%')) topic.title = std::string(next);
+    if (topic.last_line >= topic.first_line && !next.starts_with(kCommandMark)) topic.title = std::string(next);
     outline.topics.push_back(std::move(topic));
   }
 }
@@ -117,7 +118,7 @@ namespace {
 
 // The outline of the source already in `outline.source`.
 void Build(Outline& outline, std::string_view name) {
-  outline.data_end = std::min(outline.source.find('\x1A'), outline.source.size());
+  outline.data_end = std::min(outline.source.find(static_cast<char>(kEndOfDataByte)), outline.source.size());
   SourceNotes notes;
   CompileInput input{std::string(name.empty() ? "source" : name), outline.source, &notes};
   CompileResult result = CompileHelpSource(input, BinarySink::kNothing);

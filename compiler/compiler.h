@@ -16,13 +16,13 @@
 #include "common/binary_file.h"
 #include "common/command_line.h"
 #include "common/runtime.h"
+#include "common/source_syntax.h"
 #include "common/text.h"
 #include "common/text_file.h"
 #include "compiler/source_notes.h"
 #include "compiler/compile.h"
 #include "compiler/messages.h"
 
-inline constexpr int kLineCapacity = 160;
 inline constexpr std::size_t kSourceBuffer = 32768;
 
 // The index keywords, back to back in blocks of 4 KB that never move: a

@@ -164,11 +164,11 @@ bool OpenFiles(CompilerRun& run) {
   }
 
   ReadLine(run);
-  if (!EqualsUpper(SubText(run.line.View(), 1, 8).View(), "%OUTFILE")) {
+  if (!EqualsUpper(run.line.View().substr(0, kOutfileCommand.size()), kOutfileCommand)) {
     Report(run, ReportKind::kNoOutputName);
     return false;
   }
-  SetCurrentLine(run, SubText(run.line.View(), 10, kMaxTextLength).View());
+  SetCurrentLine(run, CommandText(run.line.View(), kOutfileCommand));
 
   std::string name = run.line.ToString();
   bool refused = name.empty() || HoldsControlByte(name) || NamesTheSource(run, name) ||

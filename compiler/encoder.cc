@@ -261,17 +261,6 @@ std::uint32_t UnitsOf(const CompilerRun& run, unsigned char c) {
 
 }  // namespace
 
-bool IsLabelLine(std::string_view line) {
-  return !line.empty() && line[0] == '%' && ParseInt16(line.substr(1)).Ok();
-}
-
-// The pre-scan stops at the same lines, so both passes see the same topics.
-bool EndsPass(std::string_view line) {
-  if (line.empty() || line[0] != '%') return false;
-  if (EqualsUpper(line, "%END")) return true;
-  return line.size() > 13 && EqualsUpper(line.substr(0, 12), "%DESCRIPTION") && EqualsUpper(line.substr(13), "%END");
-}
-
 void PrepareEncoder(CompilerRun& run) {
   run.char_codes.fill(0);
   // From the last entry to the first, so that the first equal entry wins.
@@ -357,8 +346,10 @@ bool EncodeNextTopic(CompilerRun& run) {
     }
     ReadLine(run);
     // Any command line ends the open topic; a label line opens the next.
+    // The pre-scan stops where EndsPass does, so both passes see the same
+    // topics.
     bool closes_topic = false;
-    if (!run.line.Empty() && run.line.At(1) == '%') {
+    if (!run.line.Empty() && run.line.At(1) == kCommandMark) {
       closes_topic = run.in_topic;
       run.in_topic = IsLabelLine(run.line.View());
     } else if (run.in_topic) {

@@ -17,12 +17,6 @@ void StartTopicPass(CompilerRun& run);
 /// has met its end line or the end of the data.
 bool EncodeNextTopic(CompilerRun& run);
 
-/// What the pass makes of a line (as the compiler holds it) that starts
-/// with '%': a label line opens a topic, every other command line ends the
-/// open one, and the end line ends the pass.
-bool IsLabelLine(std::string_view line);
-bool EndsPass(std::string_view line);
-
 /// Builds the byte -> code lookup from the compression table; EncodeChar
 /// relies on it.
 void PrepareEncoder(CompilerRun& run);

@@ -38,25 +38,24 @@ void AddLabel(CompilerRun& run, PassState& pass, std::int16_t label) {
 void HandleCommand(CompilerRun& run, PassState& pass) {
   pass.in_index_section = false;
   std::string_view line = run.line.View();
-  if (EqualsUpper(SubText(line, 1, 12).View(), "%DESCRIPTION")) {
-    Text text = SubText(line, 14, kMaxTextLength);
+  if (EqualsUpper(line.substr(0, kDescriptionCommand.size()), kDescriptionCommand)) {
+    Text text = MakeText(CommandText(line, kDescriptionCommand));
     run.description = UpToNul(text.View()).substr(0, helpformat::kMaxDescription);
     SetCurrentLine(run, text.View());
     if (run.notes) run.notes->description_line = run.source_line;
     Report(run, ReportKind::kDescriptionFound);
     return;
   }
-  if (EqualsUpper(SubText(line, 1, 6).View(), "%INDEX")) {
+  if (EqualsUpper(line.substr(0, kIndexCommand.size()), kIndexCommand)) {
     if (run.notes && !pass.index_seen) run.notes->first_index_line = run.source_line;
     pass.in_index_section = pass.index_seen = true;
     return;
   }
-  ParsedNumber label = ParseInt16(SubText(line, 2, kMaxTextLength).View());
-  if (label.Ok()) {
-    AddLabel(run, pass, label.value);
+  if (std::optional<std::int16_t> label = LabelOfLine(line)) {
+    AddLabel(run, pass, *label);
     return;
   }
-  if (EqualsUpper(line, "%END")) return;
+  if (IsEndLine(line)) return;
   Report(run, ReportKind::kBadLabelOrCommand);
 }
 
@@ -101,8 +100,8 @@ void ClearUncountedBytes(CompilerRun& run) {
 }
 
 void HandleLine(CompilerRun& run, PassState& pass) {
-  if (run.line.Empty() || run.line.At(1) == '#') return;
-  if (run.line.At(1) == '%') {
+  if (run.line.Empty() || run.line.At(1) == kCommentMark) return;
+  if (run.line.At(1) == kCommandMark) {
     HandleCommand(run, pass);
   } else if (pass.in_index_section) {
     HandleIndexLine(run, pass);
@@ -145,13 +144,13 @@ bool PreScan(CompilerRun& run) {
     bool at_end = EndOfText(run.source);
     CheckIo();
     if (at_end) {
-      SetCurrentLine(run, "%END");
+      SetCurrentLine(run, kEndLine);
       Report(run, ReportKind::kNoEndLine);
     } else {
       ReadLine(run);
       HandleLine(run, pass);
     }
-    if (EqualsUpper(run.line.View(), "%END")) break;
+    if (IsEndLine(run.line.View())) break;
   }
   PutIndexInOrder(pass.index);
   run.index = std::move(pass.index.entries);

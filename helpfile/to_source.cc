@@ -5,7 +5,8 @@
 #include <optional>
 
 #include "common/keyword_order.h"
-#include "compiler/compiler.h"
+#include "common/source_syntax.h"
+#include "common/text_file.h"
 #include "helpfile/delimiter_plan.h"
 #include "helpfile/dump.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 using helpformat::kKeywordMark;
 
-constexpr unsigned char kEndOfData = 26;
 constexpr unsigned char kReplacedChar = 0x15;  // the compiler stores it alone as 0x05
 
 std::string Num(std::size_t value) { return std::to_string(value); }
@@ -42,7 +42,7 @@ void Problem(Writer& w, std::string text) { w.problems.push_back(std::move(text)
 // Bytes that the line reader takes as a line end or the end of the data.
 bool HoldsLineBreaker(std::string_view text) {
   return text.find('\r') != std::string_view::npos ||
-         text.find(static_cast<char>(kEndOfData)) != std::string_view::npos;
+         text.find(static_cast<char>(kEndOfDataByte)) != std::string_view::npos;
 }
 
 bool HasLoneReplacedChar(std::string_view line) {
@@ -104,7 +104,7 @@ void CheckKeyword(Writer& w, std::size_t e, const std::string& keyword) {
   }
   if (keyword.find('\0') != std::string::npos) Problem(w, where + "holds a 0 byte, which ends it");
   if (HoldsLineBreaker(keyword)) Problem(w, where + "holds a CR or byte 26, which end a source line");
-  if (!keyword.empty() && (keyword[0] == '%' || keyword[0] == '#')) {
+  if (!keyword.empty() && (keyword[0] == kCommandMark || keyword[0] == kCommentMark)) {
     Problem(w, where + "begins with " + keyword.substr(0, 1) + ", which makes it no index line");
   }
   if (e > 0 && CompareKeywords(w.file.index[e - 1].keyword, keyword) > 0) {
@@ -113,7 +113,7 @@ void CheckKeyword(Writer& w, std::size_t e, const std::string& keyword) {
 }
 
 void WriteIndex(Writer& w) {
-  AddLine(w, "%INDEX");
+  AddLine(w, kIndexCommand);
   const std::vector<IndexEntry>& index = w.file.index;
   for (std::size_t e = 0; e < index.size(); ++e) CheckKeyword(w, e, index[e].keyword);
   for (std::size_t first = 0; first < index.size();) {
@@ -131,11 +131,11 @@ void WriteDescription(Writer& w) {
   const std::string& text = w.file.description;
   if (text.empty()) return;
   if (HoldsLineBreaker(text)) Problem(w, "the description holds a CR or byte 26, which end a source line");
-  AddLine(w, "%DESCRIPTION " + text);
+  AddLine(w, std::string(kDescriptionCommand) + " " + text);
 }
 
 void WriteOutfileLine(Writer& w, std::string_view name) {
-  AddLine(w, "%OUTFILE " + std::string(name));
+  AddLine(w, std::string(kOutfileCommand) + " " + std::string(name));
   std::string shown = "the output name \"" + ShowText(name) + "\"";
   if (name.empty()) Problem(w, shown + " is empty");
   for (char c : name) {
@@ -144,7 +144,7 @@ void WriteOutfileLine(Writer& w, std::string_view name) {
       break;
     }
   }
-  if (name.size() + 9 > static_cast<std::size_t>(kLineCapacity)) {
+  if (name.size() + kOutfileCommand.size() + 1 > static_cast<std::size_t>(kLineCapacity)) {
     Problem(w, shown + " does not fit in the first line");
   }
 }
@@ -196,7 +196,7 @@ SourceText WriteSource(const HelpFile& file, std::string_view outfile_name) {
     for (std::size_t t = 0; t < file.topics.size(); ++t) WriteTopic(w, t);
     WriteIndex(w);
     WriteDescription(w);
-    AddLine(w, "%END");
+    AddLine(w, kEndLine);
     if (!fallback) crowded = std::move(w.crowded);
     return SourceText{std::move(w.source), std::move(w.problems)};
   };

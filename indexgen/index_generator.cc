@@ -3,6 +3,7 @@
 
 #include "common/number.h"
 #include "common/runtime.h"
+#include "common/source_syntax.h"
 #include "indexgen/index_generator.h"
 
 namespace {
@@ -10,14 +11,6 @@ namespace {
 void ReadSourceLine(IndexRun& run) {
   ReadTextLine(run.source, run.line, kTitleLineCapacity);
   CheckIo();
-}
-
-// A label line opens a topic: "%" and then a number, nothing after it.
-bool IsLabelLine(const Text& line, std::uint16_t& label) {
-  if (line.Empty() || line.At(1) != '%') return false;
-  ParsedNumber number = ParseInt16(line.View().substr(1));
-  label = static_cast<std::uint16_t>(number.value);
-  return number.Ok();
 }
 
 bool AtEndOfSource(IndexRun& run) {
@@ -39,13 +32,12 @@ void ReadSource(IndexRun& run) {
   // At least one line is read, so an empty source reads one empty line.
   do {
     ReadSourceLine(run);
-    std::uint16_t label = 0;
-    if (IsLabelLine(run.line, label)) {
+    if (std::optional<std::int16_t> label = LabelOfLine(run.line.View())) {
       // The next line is the title whatever it holds: it is neither a label
       // line nor the end of the reading.
       ReadSourceLine(run);
-      AddTitle(run.listing, run.line.View(), label);
-    } else if (EqualsUpper(run.line.View(), "%INDEX")) {
+      AddTitle(run.listing, run.line.View(), static_cast<std::uint16_t>(*label));
+    } else if (EqualsUpper(run.line.View(), kIndexCommand)) {
       break;
     }
   } while (!AtEndOfSource(run));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/text_file.h"
 #include "helpfile/format.h"
 #include "langserver/source_text.h"
 
@@ -132,7 +133,7 @@ std::optional<LineEdit> TakeLineEdit(Analysis& analysis, const Document& documen
 }
 
 bool CanChangeOtherLines(std::string_view line) {
-  return (!line.empty() && line[0] == '%') || line.find('\x1A') != std::string_view::npos;
+  return (!line.empty() && line[0] == '%') || line.find(static_cast<char>(kEndOfDataByte)) != std::string_view::npos;
 }
 
 bool TakesLineEdits(const authoring::Outline& outline, std::size_t source_bytes, std::size_t extra_refs) {
