@@ -213,14 +213,15 @@ growth "1M topics" "'$tessik' titles1000000.txt > listing.txt" \
 # ---- Pellix ---------------------------------------------------------------
 
 echo
-echo "== Pellix vs cat: 1,000,000 report lines, $(mb reports1000000.txt)"
-"$pellix" < reports1000000.txt > stream.bin
+echo "== Pellix vs cat through a pipe: 1,000,000 report lines, $(mb reports1000000.txt)"
+# Through a pipe, as the IDE runs it after the compiler.
+cat reports1000000.txt | "$pellix" > stream.bin
 expect "Pellix writes the stream" test "$(stat -c %s stream.bin)" -gt 1000000
-pair "Pellix" "'$pellix' < reports1000000.txt > /dev/null" \
-  "cat" "cat < reports1000000.txt > /dev/null" 2.0
-growth "1M lines" "'$pellix' < reports1000000.txt > /dev/null" \
-  "2M" "'$pellix' < reports2000000.txt > /dev/null" \
-  "4M" "'$pellix' < reports4000000.txt > /dev/null"
+pair "Pellix" "cat reports1000000.txt | '$pellix' > /dev/null" \
+  "cat" "cat reports1000000.txt | cat > /dev/null" 2.0
+growth "1M lines" "cat reports1000000.txt | '$pellix' > /dev/null" \
+  "2M" "cat reports2000000.txt | '$pellix' > /dev/null" \
+  "4M" "cat reports4000000.txt | '$pellix' > /dev/null"
 
 # ---- Helphtml -------------------------------------------------------------
 

@@ -1,13 +1,9 @@
 // Pellix's hot paths: classifying report lines and writing their records.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "bench/bench_support.h"
 #include "common/runtime.h"
 #include "msgfilter/message_filter.h"
-#include "msgfilter/parallel_filter.h"
 
 namespace {
 
@@ -38,35 +34,6 @@ void BM_FilterLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * report.size()));
 }
 BENCHMARK(BM_FilterLine)->Unit(benchmark::kMillisecond);
-
-// The filter of a report file by the threads, as Pellix runs it on a file
-// given as its standard input: the regions read and classified at once, the
-// records written in order. The file is in the page cache after the first
-// run, as a report just written is.
-void BM_ParallelFilter(benchmark::State& state) {
-  const std::string& report = benchsupport::ReportBytes(kLines);
-  char path[] = "/tmp/parallel-filter-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0 || write(fd, report.data(), report.size()) != static_cast<ssize_t>(report.size())) {
-    state.SkipWithError("cannot write the report file");
-    return;
-  }
-  close(fd);
-  TextFile in, out;
-  AssignText(in, path);
-  SetTextBuffer(in, kFilterBuffer, kFilterInputSlack);
-  OpenNullText(out);
-  ParallelPlan plan;
-  for (auto _ : state) {
-    OpenTextRead(in);
-    if (!RunFilterInParallel(in, out, plan)) state.SkipWithError("the threads did not start");
-  }
-  CloseText(in);
-  CloseText(out);
-  std::remove(path);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * report.size()));
-}
-BENCHMARK(BM_ParallelFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Record writing alone: one message record per report line's message text.
 void BM_SendMessage(benchmark::State& state) {

@@ -63,7 +63,7 @@ done
 "$gen" noise --lines 200000 --seed 99 > "$inputs/noise-big.txt"
 "$gen" titles --topics 100000 --seed 4 > "$inputs/titles.txt"
 "$gen" reports --lines 120000 --seed 5 > "$inputs/reports.txt"
-# Report files large enough that Pellix reads them on several threads.
+# Large report files, of many of Pellix's loads.
 "$gen" reports --lines 400000 --seed 6 > "$inputs/reports-large.txt"
 "$gen" noise --lines 1500000 --seed 98 > "$inputs/noise-large.txt"
 

@@ -24,13 +24,12 @@ void CloseSystemFile(TextFile& file) {
   file.fd = -1;
 }
 
-// A system read, tried again when a signal cuts it short; 0 on a failure,
-// which is recorded.
-template <class Read>
-std::size_t ReadRecordingFailure(Read read_once) {
+// One system read, tried again when a signal cuts it short: the count
+// read; 0 at the end of the data or on a failure, which is recorded.
+std::size_t ReadSystemBytes(int fd, unsigned char* into, std::size_t count) {
   ssize_t got;
   do {
-    got = read_once();
+    got = read(fd, into, count);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     RecordIoError(IoCodeFromErrno(errno));
@@ -125,10 +124,6 @@ bool WriteAll(int fd, bool device, const unsigned char* data, std::size_t count)
 }
 
 void HandOver(TextFile& file) {
-  if (file.grows) {
-    if (file.next == BufferSize(file)) file.buffer.resize(file.buffer.size() + BufferSize(file));
-    return;
-  }
   std::size_t count = file.next;
   file.next = 0;
   std::atomic_signal_fence(std::memory_order_release);
@@ -165,20 +160,12 @@ int OpenByName(const TextFile& file, int flags) {
 
 }  // namespace
 
-std::size_t ReadSystemBytes(int fd, unsigned char* into, std::size_t count) {
-  return ReadRecordingFailure([&] { return read(fd, into, count); });
-}
-
-std::size_t ReadSystemBytesAt(int fd, unsigned char* into, std::size_t count, std::uint64_t at) {
-  return ReadRecordingFailure([&] { return pread(fd, into, count, static_cast<off_t>(at)); });
-}
 
 void AssignText(TextFile& file, std::string name) {
   file.name = std::move(name);
   file.mode = TextMode::kClosed;
   file.in_memory = false;
   file.memory = {};
-  file.grows = false;
   file.buffer.assign(kDefaultTextBuffer, 0);
   file.slack = 0;
   EmptyBuffer(file);
@@ -188,29 +175,6 @@ void AssignTextBytes(TextFile& file, std::string name, std::string_view bytes) {
   AssignText(file, std::move(name));
   file.in_memory = true;
   file.memory = bytes;
-}
-
-void ReadTextInPlace(TextFile& file, TextBuffer& bytes, std::size_t from, std::size_t end) {
-  CloseSystemFile(file);  // no load may follow
-  file.buffer.swap(bytes);
-  file.in_memory = false;
-  file.memory = {};
-  file.mode = TextMode::kReading;
-  file.next = from;
-  file.end = end;
-  NoteEndOfData(file);
-}
-
-void AssignTextMemory(TextFile& file, std::string name) {
-  AssignText(file, std::move(name));
-  file.grows = true;
-}
-
-std::size_t TakeWrittenBytes(TextFile& file, TextBuffer& bytes) {
-  std::size_t count = file.next;
-  file.buffer.swap(bytes);
-  file.next = 0;
-  return count;
 }
 
 void SetTextBuffer(TextFile& file, std::size_t size, std::size_t slack) {
@@ -251,11 +215,6 @@ void OpenTextRead(TextFile& file) {
 
 void OpenTextWrite(TextFile& file) {
   if (file.mode != TextMode::kClosed) CloseText(file);
-  if (file.grows) {
-    file.mode = TextMode::kWriting;
-    EmptyBuffer(file);
-    return;
-  }
   if (file.name.empty()) {
     OpenStandard(file, 1, TextMode::kWriting);
     return;
@@ -341,7 +300,7 @@ void WriteText(TextFile& file, std::string_view text) {
 
 void WriteTextBlock(TextFile& file, std::string_view block) {
   if (IoErrorPending() || file.mode != TextMode::kWriting) return;
-  if (file.grows || file.fd < 0) {
+  if (file.fd < 0) {
     WriteText(file, block);
     return;
   }

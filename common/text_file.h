@@ -5,9 +5,7 @@
 // and is never passed; a line longer than the capacity keeps its first bytes
 // and the rest of it is skipped. The empty name stands for standard input
 // (reading) or standard output (writing). A file set up over bytes in memory
-// reads them through the same buffer, loads and rules as a file on disk; so
-// does one given a load read elsewhere, in place. A file may also write into
-// memory, where its buffer keeps every byte until they are taken.
+// reads them through the same buffer, loads and rules as a file on disk.
 #pragma once
 
 #include <atomic>
@@ -90,9 +88,6 @@ struct TextFile {
   bool in_memory = false;
   std::string_view memory;
   std::size_t memory_read = 0;  // bytes of `memory` loaded so far
-  // Writing into memory instead of a system file: the buffer grows to hold
-  // every byte written, until TakeWrittenBytes takes them.
-  bool grows = false;
   std::size_t next = 0;  // reading: next unread byte; writing: bytes buffered
   std::size_t end = 0;   // reading: end of the valid bytes
   std::size_t stop = 0;  // reading: the first byte 26 in the buffer, else `end`
@@ -103,18 +98,6 @@ void AssignText(TextFile& file, std::string name);
 /// Sets the file up to read `bytes` (kept by the caller until the file is
 /// closed): closed, with the default buffer; OpenTextRead starts it.
 void AssignTextBytes(TextFile& file, std::string name, std::string_view bytes);
-/// Reads bytes [from, end) of `bytes` where they lie, as one load after
-/// which the data ends (a system file the file had is closed): `bytes`
-/// becomes the file's buffer, and gets the one the file had. The file's
-/// slack lies after `end` in it.
-void ReadTextInPlace(TextFile& file, TextBuffer& bytes, std::size_t from, std::size_t end);
-/// Sets the file up to write into memory: closed, with the default buffer;
-/// OpenTextWrite starts it.
-void AssignTextMemory(TextFile& file, std::string name);
-/// The bytes written into memory since the last call: the file's buffer,
-/// exchanged for `bytes`, into which it writes from now on. Returns their
-/// count.
-std::size_t TakeWrittenBytes(TextFile& file, TextBuffer& bytes);
 /// Buffer of `size` bytes, and `slack` readable bytes after it, from now on;
 /// anything buffered is discarded.
 void SetTextBuffer(TextFile& file, std::size_t size, std::size_t slack = 0);
@@ -128,14 +111,6 @@ inline std::size_t BufferSize(const TextFile& file) {
 void OpenTextRead(TextFile& file);
 /// Opens for writing (creating or emptying the file).
 void OpenTextWrite(TextFile& file);
-
-/// One system read of at most `count` bytes into `into`, tried again when a
-/// signal cuts it short: the count read; 0 at the end of the data or on a
-/// failure, which is recorded.
-std::size_t ReadSystemBytes(int fd, unsigned char* into, std::size_t count);
-/// The same from position `at` of the file, which leaves its own position
-/// where it was.
-std::size_t ReadSystemBytesAt(int fd, unsigned char* into, std::size_t count, std::uint64_t at);
 
 /// Reads the next line into `line`, keeping at most `capacity` bytes of it.
 void ReadTextLine(TextFile& file, Text& line, int capacity);

@@ -11,7 +11,6 @@
 #include "common/runtime.h"
 #include "fuzz_support.h"
 #include "msgfilter/message_filter.h"
-#include "msgfilter/parallel_filter.h"
 
 namespace {
 
@@ -86,24 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected = ReferenceStream(input);
   std::string stream = fuzz_support::Contents(Output());
   if (stream != expected) fuzz_support::Fail("stream differs", expected, stream);
-
-  // The same stream from threads that read regions of a size the input
-  // picks, each line's region found from the bytes around its start.
-  ParallelPlan plan;
-  plan.region = 1 + size % 97;
-  plan.workers = 1 + static_cast<unsigned>(size % 4);
-  plan.regions_in_flight = 1 + size % 5;
-  fuzz_support::Fill(Output(), "");
-  AssignText(in, Input().path);
-  SetTextBuffer(in, 4096, kFilterInputSlack);
-  OpenTextRead(in);
-  AssignText(out, Output().path);
-  OpenTextWrite(out);
-  fuzz_support::Expect(RunFilterInParallel(in, out, plan), "the threads did not start");
-  CloseText(out);
-  CloseText(in);
-  fuzz_support::Expect(TakeIoError() == 0, "filtering in parallel set a failure");
-  stream = fuzz_support::Contents(Output());
-  if (stream != expected) fuzz_support::Fail("stream in parallel differs", expected, stream);
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "msgfilter/message_filter.h"
-#include "msgfilter/parallel_filter.h"
 #include "test_support.h"
 
 namespace {
@@ -95,11 +94,12 @@ TEST(Pellix, StreamLongerThanBothBuffers) {
   EXPECT_EQ(result.output, stream + kEnd);
 }
 
-// A report file of many regions is read by several threads at once, a
-// pipe line by line: the stream is the same, byte 26 ending it mid-file.
-TEST(Pellix, LargeFileGivesWhatAPipeGives) {
+// A file fills every load, a pipe hands over what it holds, so lines and
+// line ends fall across loads at other places: the stream is the same,
+// byte 26 ending it mid-file.
+TEST(Pellix, FileGivesWhatAPipeGives) {
   std::string input = "Movrel help compiler\r\n\r\nFile big.txt\r\n";
-  for (int line = 1; input.size() < kParallelFilterLeast + (1u << 20); ++line) {
+  for (int line = 1; input.size() < 4 * 1024 * 1024; ++line) {
     std::string number = std::to_string(line % 70000);
     input += number + std::string(9 - std::min<std::size_t>(number.size(), 8), ' ') + "Message " +
              std::string(static_cast<std::size_t>(line % 200), 'm') + (line % 7 ? "\r\n" : "\r");
@@ -112,7 +112,7 @@ TEST(Pellix, LargeFileGivesWhatAPipeGives) {
     testing_support::ProgramResult from_pipe =
         RunProgram({"/bin/sh", "-c", "cat '" + directory + "/reports' | '" + Pellix_PATH + "'"});
     EXPECT_EQ(from_file.exit_code, 0);
-    ASSERT_GT(from_pipe.output.size(), kParallelFilterLeast / 2);
+    ASSERT_GT(from_pipe.output.size(), 1024u * 1024u);
     EXPECT_TRUE(from_file.output == from_pipe.output) << "with tail of " << tail.size() << " bytes";
   }
 }
