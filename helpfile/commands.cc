@@ -18,21 +18,8 @@ namespace {
 constexpr int kUnreadable = 2;
 constexpr int kNotExact = 3;
 
-constexpr const char* kUsage =
-    "Usage: Helpdump [--strict] FILE       check a help file and list what it holds;\n"
-    "                                      --strict: also its codes against the compiler's\n"
-    "       Helpdump --source [--outfile NAME] FILE\n"
-    "                                      write a help source that compiles to the same content\n"
-    "       Helpdump --diff A B            compare two help files by content\n"
-    "       Helpdump --help                this text\n";
-
-int Usage(std::ostream& out, int code) {
-  out << kUsage;
-  return code;
-}
-
 // A readable, valid help file, or a message on standard error.
-std::optional<HelpFile> Load(const char* path) {
+std::optional<HelpFile> Load(const std::string& path) {
   std::string bytes;
   std::string error;
   if (!ReadWholeFile(path, kMaxFileSize, bytes, error)) {
@@ -56,18 +43,12 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-int RunSource(int argc, char** argv) {
-  const char* outfile = nullptr;
-  int at = 2;
-  if (at + 1 < argc && std::strcmp(argv[at], "--outfile") == 0) {
-    outfile = argv[at + 1];
-    at += 2;
-  }
-  if (at + 1 != argc) return Usage(std::cerr, kUnreadable);
-  const char* path = argv[at];
+}  // namespace
+
+int RunSource(const std::string& path, const std::string& outfile) {
   std::optional<HelpFile> file = Load(path);
   if (!file) return kUnreadable;
-  SourceText text = WriteSource(*file, outfile ? std::string_view(outfile) : BaseName(path));
+  SourceText text = WriteSource(*file, outfile.empty() ? BaseName(path) : std::string_view(outfile));
   std::cout << text.source;
   if (!Flushed()) return kUnreadable;
   for (const std::string& problem : text.problems) {
@@ -76,27 +57,15 @@ int RunSource(int argc, char** argv) {
   return text.problems.empty() ? 0 : kNotExact;
 }
 
-int RunDiff(int argc, char** argv) {
-  if (argc != 4) return Usage(std::cerr, kUnreadable);
-  std::optional<HelpFile> a = Load(argv[2]);
-  std::optional<HelpFile> b = Load(argv[3]);
+int RunDiff(const std::string& a_path, const std::string& b_path) {
+  std::optional<HelpFile> a = Load(a_path);
+  std::optional<HelpFile> b = Load(b_path);
   if (!a || !b) return kUnreadable;
   Differences found = CompareHelpFiles(*a, *b);
   for (const std::string& line : found.content) std::cout << line << "\n";
   for (const std::string& note : found.notes) std::cout << "note: " << note << "\n";
   if (!Flushed()) return kUnreadable;
   return found.content.empty() ? 0 : 1;
-}
-
-}  // namespace
-
-int RunHelpdumpCommand(int argc, char** argv) {
-  if (argc < 2) return -1;
-  std::string_view command = argv[1];
-  if (command == "--help" || command == "-h") return Usage(std::cout, 0);
-  if (command == "--source") return RunSource(argc, argv);
-  if (command == "--diff") return RunDiff(argc, argv);
-  return -1;
 }
 
 }  // namespace helpfile

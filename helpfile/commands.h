@@ -1,12 +1,17 @@
-// Helpdump's commands beside the plain dump: --help, --source and --diff.
+// Helpdump's commands beside the plain dump: --source and --diff.
 #pragma once
 
 #include <string>
 
 namespace helpfile {
 
-/// Runs the command that argv[1] names and gives the exit code, or -1 when
-/// argv[1] names none of them.
-int RunHelpdumpCommand(int argc, char** argv);
+/// Writes a help source for the help file at `path` on standard output; the
+/// source's first line names `outfile`, or the file's own name when empty.
+/// Gives the exit code.
+int RunSource(const std::string& path, const std::string& outfile);
+
+/// Compares two help files by content and lists what differs; gives the
+/// exit code.
+int RunDiff(const std::string& a, const std::string& b);
 
 }  // namespace helpfile

@@ -2,10 +2,12 @@
 // with the Language Server Protocol 3.17 on top).
 #pragma once
 
+#include "common/version.h"
+
 namespace langserver {
 
 inline constexpr char kServerName[] = "Helpls";
-inline constexpr char kServerVersion[] = "1.0.0";
+inline constexpr const char* kServerVersion = kHelpToolsVersion;
 
 // Error codes of answers.
 inline constexpr int kParseError = -32700;

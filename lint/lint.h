@@ -8,6 +8,7 @@
 
 #include "authoring/checks.h"
 #include "authoring/outline.h"
+#include "common/tool_options.h"
 
 namespace lint {
 
@@ -19,13 +20,15 @@ struct LintOptions {
   std::string source;  // empty: none was given
   bool json = false;
   bool list = false;
-  bool help = false;
   authoring::CheckOptions checks;
 };
 
-/// Parses the arguments after the program name; false with `error` set
-/// when they are not Helplint's.
-bool ParseArguments(const std::vector<std::string>& args, LintOptions& options, std::string& error);
+/// Helplint's command line: its usage, help and options.
+extern const ToolCommand kCommand;
+
+/// Takes the options and the source from the command line; false with
+/// `error` set when they are not Helplint's.
+bool TakeArguments(const ToolArguments& args, LintOptions& options, std::string& error);
 
 /// The state of one run: what it read, found and writes.
 struct LintRun {
@@ -47,8 +50,7 @@ std::string FormatReport(const LintRun& run);
 /// The same reports and findings as one JSON array.
 std::string FormatJson(const LintRun& run);
 
-/// The usage text, and the list of checks for --list.
-std::string Usage();
+/// The list of checks for --list.
 std::string CheckList();
 
 }  // namespace lint

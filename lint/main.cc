@@ -4,21 +4,24 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <vector>
 
+#include "common/tool_options.h"
 #include "common/tool_start.h"
 #include "lint/lint.h"
 
 int main(int argc, char** argv) {
   StartTool("Helplint");
+  ToolArguments args;
+  if (std::optional<int> done = ReadToolCommandLine(lint::kCommand, argc, argv, args)) {
+    return *done;
+  }
   lint::LintRun run;
   std::string error;
-  if (!lint::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), run.options, error)) {
-    std::cerr << "Helplint: " << error << "\n" << lint::Usage();
-    return lint::kCannotRun;
+  if (!lint::TakeArguments(args, run.options, error)) {
+    return ToolUsageError(lint::kCommand, error);
   }
-  if (run.options.help || run.options.list) {
-    std::cout << (run.options.help ? lint::Usage() : lint::CheckList());
+  if (run.options.list) {
+    std::cout << lint::CheckList();
     std::cout.flush();
     return std::cout ? lint::kClean : lint::kCannotRun;
   }

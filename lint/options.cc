@@ -34,45 +34,47 @@ bool AddDisabled(std::string_view list, authoring::CheckOptions& checks, std::st
 
 }  // namespace
 
-bool ParseArguments(const std::vector<std::string>& args, LintOptions& options, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    bool has_value = i + 1 < args.size();
-    if (arg == "--json") {
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: Helplint [--width N] [--disable NAME[,NAME...]] [--json] SOURCE\n"
+    "       Helplint --list\n";
+
+constexpr char kHelp[] =
+    "Checks a help source: every report the compiler makes for it, then the author's\n"
+    "checks. Exit code 0: nothing reported; 1: something was; 2: it could not run.\n"
+    "  --width N           the widest text line the checks allow (default 78)\n"
+    "  --disable NAME,...  leave these checks out (--list names them)\n"
+    "  --json              the reports and findings as one JSON array\n"
+    "  --list              list the checks, and end\n"
+    "  -h, --help          this text\n"
+    "  --version           the program's version\n";
+
+constexpr ToolOption kOptions[] = {{"width", true}, {"disable", true}, {"json"}, {"list"}};
+
+}  // namespace
+
+const ToolCommand kCommand = {"Helplint", kUsage, kHelp, kOptions};
+
+bool TakeArguments(const ToolArguments& args, LintOptions& options, std::string& error) {
+  for (const ToolArguments::Given& given : args.options) {
+    if (given.name == "json") {
       options.json = true;
-    } else if (arg == "--list") {
+    } else if (given.name == "list") {
       options.list = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--width") {
-      if (!has_value || !ParseWidth(args[++i], options.checks.width)) {
-        error = "--width needs a number of columns from 1 on";
-        return false;
-      }
-    } else if (arg == "--disable") {
-      if (!has_value) {
-        error = "--disable needs a check name or a list of them, as lf,wide";
-        return false;
-      }
-      if (!AddDisabled(args[++i], options.checks, error)) return false;
-    } else if (arg.starts_with("--") && arg.size() > 2) {
-      error = "unknown option " + arg;
+    } else if (given.name == "width" && !ParseWidth(given.value, options.checks.width)) {
+      error = "--width needs a number of columns from 1 on";
       return false;
-    } else if (options.source.empty()) {
-      options.source = arg;
-    } else {
-      error = "one source at a time";
+    } else if (given.name == "disable" && !AddDisabled(given.value, options.checks, error)) {
       return false;
     }
   }
+  if (args.operands.size() > 1) {
+    error = "one source at a time";
+    return false;
+  }
+  if (!args.operands.empty()) options.source = args.operands[0];
   return true;
-}
-
-std::string Usage() {
-  return "Usage: Helplint [--width N] [--disable NAME[,NAME...]] [--json] SOURCE\n"
-         "       Helplint --list\n"
-         "Checks a help source: every report the compiler makes for it, then the author's\n"
-         "checks. Exit code 0: nothing reported; 1: something was; 2: it could not run.\n";
 }
 
 std::string CheckList() {

@@ -191,8 +191,8 @@ TEST(HtmlHelphtml, CommandLine) {
       {"t.hlp", 2, "FILE and OUTDIR are needed"},
       {"t.hlp a b", 2, "too many names"},
       {"--codepage 1252 t.hlp a", 2, "the code page is 437 or 850"},
-      {"t.hlp a --title", 2, "an option lacks its value"},
-      {"--frames t.hlp a", 2, "unknown option"},
+      {"t.hlp a --title", 2, "option --title needs a value"},
+      {"--frames t.hlp a", 2, "unknown option --frames"},
       {"--help", 0, "Usage: Helphtml"},
       {"--version", 0, "Helphtml 1."},
   };

@@ -48,18 +48,10 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!viewer::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::cerr << "Helpview: " << error << "\n" << viewer::kUsage << "\n";
-    return 2;
+    return ToolUsageError(viewer::kCommand, error);
   }
-  if (options.help) {
-    std::cout << viewer::kUsage << "\n"
-              << "Shows a compiled help file as the IDE's help window does; F1 lists the keys.\n";
-    return 0;
-  }
-  if (options.version) {
-    std::cout << "Helpview 1.0\n";
-    return 0;
-  }
+  if (options.help) return PrintToolHelp(viewer::kCommand);
+  if (options.version) return PrintToolVersion(viewer::kCommand.program);
   viewer::Document doc;
   if (!viewer::LoadDocument(options.file, doc, error)) return Fail(options.file, error);
   std::size_t topic = 0;

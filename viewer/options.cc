@@ -33,62 +33,57 @@ std::optional<std::string> ToPage(codepage::CodePage page, const std::string& ut
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: Helpview [--topic N] [--watch] [--source SOURCE] [--codepage 437|850] FILE [KEYWORD]\n";
+
+constexpr char kHelp[] =
+    "Shows a compiled help file as the IDE's help window does, from the topic of\n"
+    "KEYWORD in its index, or topic N, or topic 0; F1 lists the keys. Into a pipe it\n"
+    "prints that topic as text.\n"
+    "  --topic N           start on topic N (from 0)\n"
+    "  --watch             read the file again when it changes\n"
+    "  --source SOURCE     the help source, opened in the editor on a key\n"
+    "  --codepage 437|850  the DOS character set of the help text (default 437)\n"
+    "  -h, --help          this text\n"
+    "  --version           the program's version\n";
+
+constexpr ToolOption kOptions[] = {
+    {"topic", true}, {"watch"}, {"source", true}, {"codepage", true}};
+
+const ToolCommand kCommand = {"Helpview", kUsage, kHelp, kOptions};
+
 bool ParseOptions(const std::vector<std::string>& words, Options& options, std::string& error) {
-  std::vector<std::string> operands;
-  bool only_operands = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string word = words[i];
-    if (only_operands || word.size() < 2 || word[0] != '-') {
-      operands.push_back(word);
-      continue;
-    }
-    std::string name = word, value;
-    bool has_value = false;
-    if (std::size_t eq = word.find('='); eq != std::string::npos) {
-      name = word.substr(0, eq);
-      value = word.substr(eq + 1);
-      has_value = true;
-    }
-    auto take_value = [&]() {
-      if (has_value) return true;
-      if (i + 1 >= words.size()) return false;
-      value = words[++i];
-      return true;
-    };
-    if (name == "--") {
-      only_operands = true;
-    } else if (name == "--help" && !has_value) {
-      options.help = true;
-    } else if (name == "--version" && !has_value) {
-      options.version = true;
-    } else if (name == "--watch" && !has_value) {
+  ToolArguments args;
+  if (!ParseToolArguments(kCommand.options, words, args, error)) return false;
+  options.help = args.help;
+  options.version = args.version;
+  for (const ToolArguments::Given& given : args.options) {
+    const std::string& value = given.value;
+    if (given.name == "watch") {
       options.watch = true;
-    } else if (name == "--topic") {
+    } else if (given.name == "topic") {
       std::size_t topic = 0;
-      if (!take_value() || !ParseCount(value, topic)) {
+      if (!ParseCount(value, topic)) {
         error = "--topic needs a topic number";
         return false;
       }
       options.topic = topic;
-    } else if (name == "--source") {
-      if (!take_value() || value.empty()) {
+    } else if (given.name == "source") {
+      if (value.empty()) {
         error = "--source needs a file name";
         return false;
       }
       options.source = value;
-    } else if (name == "--codepage") {
-      std::optional<codepage::CodePage> page;
-      if (take_value()) page = codepage::ParseCodePage(value);
+    } else if (given.name == "codepage") {
+      std::optional<codepage::CodePage> page = codepage::ParseCodePage(value);
       if (!page) {
         error = "--codepage takes 437 or 850";
         return false;
       }
       options.page = *page;
-    } else {
-      error = "unknown option " + word;
-      return false;
     }
   }
+  const std::vector<std::string>& operands = args.operands;
   if (options.help || options.version) return true;
   if (operands.empty() || operands.size() > 2) {
     error = operands.empty() ? "no help file named" : "too many arguments";

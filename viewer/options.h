@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "common/codepage.h"
+#include "common/tool_options.h"
 #include "viewer/document.h"
 
 namespace viewer {
 
-inline constexpr const char* kUsage =
-    "Usage: Helpview [--topic N] [--watch] [--source SOURCE] [--codepage 437|850] FILE [KEYWORD]";
+/// Helpview's usage, help and options.
+extern const ToolCommand kCommand;
 
 struct Options {
   std::optional<std::size_t> topic;
