@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "authoring/topic_comments.h"
-#include "common/side_by_side.h"
 #include "common/source_syntax.h"
 #include "common/text.h"
 #include "common/text_file.h"
@@ -245,22 +244,15 @@ bool IsCheck(std::string_view name) {
   return false;
 }
 
-// The checks read the outline only, so on a large source each runs on a
-// thread of its own; their findings are put together in the checks' order,
-// as one after the other would have made them.
+// The findings of each check in the checks' order, then in line order.
 std::vector<Finding> RunChecks(std::string_view source_bytes, const Outline& outline, const CheckOptions& options) {
   const std::vector<TopicComment> comments = ReadTopicComments(outline);
-  std::vector<const Check*> runs;
+  Checker checker{source_bytes, outline, options, comments, {}};
   for (const Check& check : Checks()) {
     std::string_view name = check.info.name;
-    if (!options.disabled.contains(std::string(name)) && (!outline.fatal || name == "lf")) runs.push_back(&check);
+    if (!options.disabled.contains(std::string(name)) && (!outline.fatal || name == "lf")) check.run(checker);
   }
-  std::vector<Checker> checkers;
-  checkers.reserve(runs.size());
-  for (std::size_t i = 0; i < runs.size(); ++i) checkers.push_back(Checker{source_bytes, outline, options, comments, {}});
-  RunSideBySide(runs.size(), source_bytes.size() >= kSourceBytesWorthThreads, [&](std::size_t i) { runs[i]->run(checkers[i]); });
-  std::vector<Finding> found;
-  for (Checker& checker : checkers) std::move(checker.found.begin(), checker.found.end(), std::back_inserter(found));
+  std::vector<Finding> found = std::move(checker.found);
   DropDisabled(outline, comments, found);
   std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return found;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/side_by_side.h"
 #include "common/source_syntax.h"
 #include "common/text_file.h"
 #include "compiler/compile.h"
@@ -123,15 +122,10 @@ void Build(Outline& outline, std::string_view name) {
   CompileInput input{std::string(name.empty() ? "source" : name), outline.source, &notes};
   CompileResult result = CompileHelpSource(input, BinarySink::kNothing);
   outline.line_starts = std::move(notes.line_starts);
-  // Each fills fields of its own from the notes and the source.
-  RunSideBySide(3, outline.source.size() >= kSourceBytesWorthThreads, [&](std::size_t part) {
-    if (part == 0) TakeRefs(notes, outline);
-    if (part == 1) TakeIndex(*result.run, notes, outline);
-    if (part == 2) {
-      TakeReports(result, notes, outline);
-      TakeTopics(*result.run, notes, outline);
-    }
-  });
+  TakeRefs(notes, outline);
+  TakeIndex(*result.run, notes, outline);
+  TakeReports(result, notes, outline);
+  TakeTopics(*result.run, notes, outline);
   outline.description = result.run->description;
   outline.description_line = notes.description_line;
   outline.index_line = notes.first_index_line;

@@ -27,7 +27,7 @@ using Json = nlohmann::json;
 }
 
 // What an analysis knows, for comparing two.
-std::string Summary(const langserver::Analysis& a) {
+std::string Summary(const authoring::Analysis& a) {
   std::string out = a.outline.source + "\n";
   for (const auto& t : a.outline.topics) {
     out += std::to_string(t.label) + "," + t.title + "," + std::to_string(t.label_line) + "," +

@@ -5,7 +5,6 @@
 
 #include "common/keyword_order.h"
 #include "common/text.h"
-#include "indexgen/index_generator.h"
 #include "langserver/feature_support.h"
 #include "langserver/source_text.h"
 
@@ -13,17 +12,6 @@ namespace langserver {
 namespace {
 
 constexpr std::string_view kNeverReached = "unreached";  // the check's name
-// Tessik's entry for a title: as its listing holds it, 39 columns.
-std::string ListingEntry(const authoring::Topic& topic) {
-  TitleListing listing;
-  AddTitle(listing, topic.title, static_cast<std::uint16_t>(topic.label));
-  return std::string(TitleView(listing.titles.front()));
-}
-
-// Tessik's listing line: the entry, three blanks, the label unsigned.
-std::string ListingLine(const authoring::Topic& topic) {
-  return ListingEntry(topic) + "   " + std::to_string(static_cast<std::uint16_t>(topic.label));
-}
 
 bool SortsBefore(std::string_view a, std::string_view b) {
   return CompareKeywords(a, b) < 0;
@@ -54,7 +42,7 @@ std::optional<std::uint32_t> InsertionLine(const FeatureContext& context, std::s
     if (left_section) break;
     std::string existing;
     AppendSourceLine(existing, EditorLine(context, line.line));
-    existing.resize(kEntryWidth, ' ');  // the entry part of a listing line
+    existing.resize(authoring::IndexEntryWidth(), ' ');  // the entry part of a listing line
     if (SortsBefore(entry, existing)) return line.line;
     after = line.line;
   }
@@ -82,8 +70,8 @@ std::uint32_t EndLine(const FeatureContext& context) {
 }
 
 Json IndexLineAction(const FeatureContext& context, const authoring::Topic& topic, const Json& diagnostics) {
-  std::string line = ListingLine(topic);
-  std::optional<std::uint32_t> place = InsertionLine(context, ListingEntry(topic));
+  std::string line = authoring::IndexLineFor(topic);
+  std::optional<std::uint32_t> place = InsertionLine(context, std::string_view(line).substr(0, authoring::IndexEntryWidth()));
   Json edit = place ? InsertEdit(context, *place, EditorText(line))
                     : InsertEdit(context, EndLine(context), "%INDEX" + LineEnd(context.document) + EditorText(line));
   return Json{{"title", "Add an index line for topic " + std::to_string(topic.number) + " (" +

@@ -114,8 +114,8 @@ Answer Completion(ServerState& state, const Json* params) {
   if (AfterKeyword(before, typed)) {
     return Result(LabelItems(*context, at, before.substr(before.size() - typed)));
   }
-  Spot spot = SpotAt(context->outline(), place->line, place->column);
-  if (spot.kind == SpotKind::kIndexLine) {
+  authoring::Spot spot = authoring::SpotAt(context->outline(), place->line, place->column);
+  if (spot.kind == authoring::SpotKind::kIndexLine) {
     std::size_t last_blank = before.rfind(' ');
     bool in_label = last_blank != std::string_view::npos && line.find(' ', before.size()) == std::string_view::npos;
     if (in_label) return Result(LabelItems(*context, at, before.substr(last_blank + 1)));

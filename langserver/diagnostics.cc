@@ -8,7 +8,7 @@
 
 #include "langserver/editor_places.h"
 #include "langserver/handlers.h"
-#include "langserver/outline_queries.h"
+#include "authoring/queries.h"
 #include "langserver/protocol.h"
 
 namespace langserver {
@@ -16,7 +16,7 @@ namespace {
 
 struct DiagnosticContext {
   const Document& document;
-  const Analysis& analysis;
+  const authoring::Analysis& analysis;
   PositionEncoding encoding;
 };
 
@@ -25,19 +25,19 @@ struct DiagnosticContext {
 // on that line that fits it.
 struct RefReport {
   ReportKind kind;
-  bool (*fits)(const Analysis& analysis, const authoring::CrossRef& ref);
+  bool (*fits)(const authoring::Analysis& analysis, const authoring::CrossRef& ref);
 };
 
 constexpr RefReport kRefReports[] = {
     {ReportKind::kRefLabelMissing,
-     [](const Analysis&, const authoring::CrossRef& ref) { return ref.label_text.empty() && !ref.closed_by_compiler; }},
+     [](const authoring::Analysis&, const authoring::CrossRef& ref) { return ref.label_text.empty() && !ref.closed_by_compiler; }},
     {ReportKind::kRefTargetMissing,
-     [](const Analysis& analysis, const authoring::CrossRef& ref) { return LeadsTo(analysis, ref) < 0; }},
-    {ReportKind::kRefNotEnded, [](const Analysis&, const authoring::CrossRef& ref) { return ref.closed_by_compiler; }},
+     [](const authoring::Analysis& analysis, const authoring::CrossRef& ref) { return authoring::LeadsTo(analysis, ref) < 0; }},
+    {ReportKind::kRefNotEnded, [](const authoring::Analysis&, const authoring::CrossRef& ref) { return ref.closed_by_compiler; }},
 };
 constexpr std::size_t kRefReportKinds = std::size(kRefReports);
 
-const authoring::CrossRef* NthFitting(const Analysis& analysis, std::uint32_t line, const RefReport& kind,
+const authoring::CrossRef* NthFitting(const authoring::Analysis& analysis, std::uint32_t line, const RefReport& kind,
                                       std::size_t nth) {
   const authoring::Outline& outline = analysis.outline;
   auto ref = std::lower_bound(outline.refs.begin(), outline.refs.end(), line,
@@ -156,7 +156,7 @@ void PublishDueDiagnostics(ServerState& state) {
   while (!state.diagnostics_due.empty()) {
     std::string uri = *state.diagnostics_due.begin();
     state.diagnostics_due.erase(state.diagnostics_due.begin());
-    const Analysis* analysis = CurrentAnalysis(state, uri);
+    const authoring::Analysis* analysis = CurrentAnalysis(state, uri);
     if (!analysis) continue;
     const Document& document = state.documents.find(uri)->second;
     DiagnosticContext context{document, *analysis, state.encoding};

@@ -7,7 +7,7 @@ namespace langserver {
 std::optional<FeatureContext> ContextOf(ServerState& state, const Json* params) {
   std::optional<std::string_view> uri = StringMember(Member(params, "textDocument"), "uri");
   if (!uri) return std::nullopt;
-  const Analysis* analysis = CurrentAnalysis(state, *uri);
+  const authoring::Analysis* analysis = CurrentAnalysis(state, *uri);
   if (!analysis) return std::nullopt;
   return FeatureContext{state.documents.find(*uri)->second, *analysis, state.encoding};
 }
@@ -23,8 +23,8 @@ Json LabelLineLocation(const FeatureContext& context, int topic) {
   return LocationJson(context.document.uri, RangeOfLine(context.document, target.label_line, context.encoding));
 }
 
-Json LeadLocation(const FeatureContext& context, const Lead& lead) {
-  Extent extent = ExtentOf(context.outline(), lead);
+Json LeadLocation(const FeatureContext& context, const authoring::Lead& lead) {
+  authoring::Extent extent = authoring::ExtentOf(context.outline(), lead);
   return LocationJson(context.document.uri, RangeOfColumns(context.document, extent.line, extent.first_column,
                                                            extent.last_column, context.encoding));
 }
@@ -34,7 +34,7 @@ std::string_view EditorLine(const FeatureContext& context, std::uint32_t line) {
   return LineText(context.document.text, context.document.starts, line - 1);
 }
 
-std::string ExtentText(const FeatureContext& context, const Extent& extent) {
+std::string ExtentText(const FeatureContext& context, const authoring::Extent& extent) {
   std::string_view line = EditorLine(context, extent.line);
   std::size_t at = 0;
   std::uint32_t column = 1;

@@ -6,13 +6,13 @@
 
 #include "langserver/editor_places.h"
 #include "langserver/handlers.h"
-#include "langserver/outline_queries.h"
+#include "authoring/queries.h"
 
 namespace langserver {
 
 struct FeatureContext {
   const Document& document;
-  const Analysis& analysis;
+  const authoring::Analysis& analysis;
   PositionEncoding encoding;
   const authoring::Outline& outline() const { return analysis.outline; }
 };
@@ -27,13 +27,13 @@ std::optional<SourcePlace> PlaceOf(const FeatureContext& context, const Json* pa
 /// The label line of a topic as a location.
 Json LabelLineLocation(const FeatureContext& context, int topic);
 /// A cross reference or an index line as a location.
-Json LeadLocation(const FeatureContext& context, const Lead& lead);
+Json LeadLocation(const FeatureContext& context, const authoring::Lead& lead);
 
 /// A source line's text in the editor's characters.
 std::string_view EditorLine(const FeatureContext& context, std::uint32_t line);
 
 /// The editor's text of columns `first_column` to `last_column` of a line.
-std::string ExtentText(const FeatureContext& context, const Extent& extent);
+std::string ExtentText(const FeatureContext& context, const authoring::Extent& extent);
 
 /// The topic's title for showing: its trailing blanks dropped.
 std::string ShownTitle(const authoring::Topic& topic);

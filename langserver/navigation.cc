@@ -38,9 +38,9 @@ Answer Definition(ServerState& state, const Json* params) {
   if (!context) return Answer{};
   std::optional<SourcePlace> place = PlaceOf(*context, params);
   if (!place) return Answer{};
-  Spot spot = SpotAt(context->outline(), place->line, place->column);
-  if (spot.kind != SpotKind::kCrossRef && spot.kind != SpotKind::kIndexLine) return Answer{};
-  int target = TargetOf(context->analysis, spot);
+  authoring::Spot spot = authoring::SpotAt(context->outline(), place->line, place->column);
+  if (spot.kind != authoring::SpotKind::kCrossRef && spot.kind != authoring::SpotKind::kIndexLine) return Answer{};
+  int target = authoring::TargetOf(context->analysis, spot);
   if (target < 0) return Answer{};
   return Result(LabelLineLocation(*context, target));
 }
@@ -50,13 +50,13 @@ Answer References(ServerState& state, const Json* params) {
   if (!context) return Result(Json::array());
   std::optional<SourcePlace> place = PlaceOf(*context, params);
   if (!place) return Result(Json::array());
-  int target = TargetOf(context->analysis, SpotAt(context->outline(), place->line, place->column));
+  int target = authoring::TargetOf(context->analysis, authoring::SpotAt(context->outline(), place->line, place->column));
   Json locations = Json::array();
   if (target < 0) return Result(locations);
   if (BoolMember(Member(params, "context"), "includeDeclaration").value_or(false)) {
     locations.push_back(LabelLineLocation(*context, target));
   }
-  for (const Lead& lead : context->analysis.leads.To(static_cast<std::size_t>(target))) {
+  for (const authoring::Lead& lead : context->analysis.leads.To(static_cast<std::size_t>(target))) {
     locations.push_back(LeadLocation(*context, lead));
   }
   return Result(locations);
@@ -67,18 +67,18 @@ Answer Hover(ServerState& state, const Json* params) {
   if (!context) return Answer{};
   std::optional<SourcePlace> place = PlaceOf(*context, params);
   if (!place) return Answer{};
-  Spot spot = SpotAt(context->outline(), place->line, place->column);
-  int target = TargetOf(context->analysis, spot);
+  authoring::Spot spot = authoring::SpotAt(context->outline(), place->line, place->column);
+  int target = authoring::TargetOf(context->analysis, spot);
   switch (spot.kind) {
-    case SpotKind::kCrossRef:
-    case SpotKind::kIndexLine:
+    case authoring::SpotKind::kCrossRef:
+    case authoring::SpotKind::kIndexLine:
       return Result(PlainHover(target < 0 ? std::string("Leads to no topic") : TopicSummary(*context, target)));
-    case SpotKind::kLabelLine: {
+    case authoring::SpotKind::kLabelLine: {
       std::size_t leads = context->analysis.leads.To(static_cast<std::size_t>(target)).size();
       return Result(PlainHover("Topic " + std::to_string(target) + ", reached from " +
                                Plural(leads, "place", "places")));
     }
-    case SpotKind::kNothing:
+    case authoring::SpotKind::kNothing:
       break;
   }
   return Answer{};

@@ -16,35 +16,35 @@ constexpr char kWhereToRename[] =
 
 // Where the number of a label line stands: after the '%' and any blanks,
 // up to the end of the line (nothing may follow the digits).
-Extent LabelLineNumber(const FeatureContext& context, const authoring::Topic& topic) {
+authoring::Extent LabelLineNumber(const FeatureContext& context, const authoring::Topic& topic) {
   std::string_view line = EditorLine(context, topic.label_line);
   std::uint32_t first = 2;
   while (first <= line.size() && line[first - 1] == ' ') ++first;
-  return Extent{topic.label_line, first, static_cast<std::uint32_t>(line.size())};
+  return authoring::Extent{topic.label_line, first, static_cast<std::uint32_t>(line.size())};
 }
 
 struct RenameSpot {
   int topic = -1;
-  Extent label;   // where the label text stands
+  authoring::Extent label;   // where the label text stands
   std::string refusal;  // why nothing can be renamed here
 };
 
 RenameSpot RenameSpotAt(const FeatureContext& context, SourcePlace place) {
   const authoring::Outline& outline = context.outline();
-  Spot spot = SpotAt(outline, place.line, place.column);
+  authoring::Spot spot = authoring::SpotAt(outline, place.line, place.column);
   RenameSpot result;
-  if (spot.kind == SpotKind::kLabelLine) {
+  if (spot.kind == authoring::SpotKind::kLabelLine) {
     result.topic = static_cast<int>(spot.item);
     result.label = LabelLineNumber(context, outline.topics[spot.item]);
     return result;
   }
-  if ((spot.kind != SpotKind::kCrossRef && spot.kind != SpotKind::kIndexLine) || !spot.on_label) {
+  if ((spot.kind != authoring::SpotKind::kCrossRef && spot.kind != authoring::SpotKind::kIndexLine) || !spot.on_label) {
     result.refusal = kWhereToRename;
     return result;
   }
-  Lead lead{spot.kind == SpotKind::kIndexLine, spot.item};
-  result.label = LabelExtentOf(outline, lead);
-  result.topic = TargetOf(context.analysis, spot);
+  authoring::Lead lead{spot.kind == authoring::SpotKind::kIndexLine, spot.item};
+  result.label = authoring::LabelExtentOf(outline, lead);
+  result.topic = authoring::TargetOf(context.analysis, spot);
   if (result.topic < 0) result.refusal = "This label leads to no topic, so there is nothing to rename";
   return result;
 }
@@ -88,18 +88,18 @@ std::string LabelInFormOf(std::string_view old_text, std::int16_t label, bool on
   return std::to_string(label);
 }
 
-std::string SourceText(const FeatureContext& context, const Extent& extent) {
+std::string SourceText(const FeatureContext& context, const authoring::Extent& extent) {
   return ExtentText(context, extent);
 }
 
-Json Edit(const FeatureContext& context, const Extent& extent, const std::string& text) {
+Json Edit(const FeatureContext& context, const authoring::Extent& extent, const std::string& text) {
   Range range = RangeOfColumns(context.document, extent.line, extent.first_column, extent.last_column,
                                context.encoding);
   return Json{{"range", RangeJson(range)}, {"newText", text}};
 }
 
-std::int16_t LeadLabel(const FeatureContext& context, const Lead& lead) {
-  std::string text = SourceText(context, LabelExtentOf(context.outline(), lead));
+std::int16_t LeadLabel(const FeatureContext& context, const authoring::Lead& lead) {
+  std::string text = SourceText(context, authoring::LabelExtentOf(context.outline(), lead));
   // A cross reference counts its first five digits.
   if (!lead.index_line) text = text.substr(0, 5);
   return ParseInt16(text).value;
@@ -143,13 +143,13 @@ Answer Rename(ServerState& state, const Json* params) {
     }
   }
   Json edits = Json::array();
-  Extent number = LabelLineNumber(*context, topic);
+  authoring::Extent number = LabelLineNumber(*context, topic);
   edits.push_back(Edit(*context, number, LabelInFormOf(SourceText(*context, number), *label, false)));
-  for (const Lead& lead : context->analysis.leads.To(topic.number)) {
+  for (const authoring::Lead& lead : context->analysis.leads.To(topic.number)) {
     // A cross reference that leads here only as the compiler's fallback
     // does not name the label, and keeps what it has.
     if (LeadLabel(*context, lead) != topic.label) continue;
-    Extent extent = LabelExtentOf(outline, lead);
+    authoring::Extent extent = authoring::LabelExtentOf(outline, lead);
     edits.push_back(Edit(*context, extent, LabelInFormOf(SourceText(*context, extent), *label, !lead.index_line)));
   }
   return Result(Json{{"changes", {{context->document.uri, edits}}}});

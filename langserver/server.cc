@@ -141,13 +141,13 @@ void HandleMessage(ServerState& state, std::string_view body) {
   }
 }
 
-const Analysis* CurrentAnalysis(ServerState& state, std::string_view uri) {
+const authoring::Analysis* CurrentAnalysis(ServerState& state, std::string_view uri) {
   auto document = state.documents.find(uri);
   if (document == state.documents.end()) return nullptr;
   auto analysis = state.analyses.find(uri);
-  if (analysis == state.analyses.end()) analysis = state.analyses.emplace(std::string(uri), Analysis{}).first;
+  if (analysis == state.analyses.end()) analysis = state.analyses.emplace(std::string(uri), authoring::Analysis{}).first;
   Document& text = document->second;
-  Analysis& known = analysis->second;
+  authoring::Analysis& known = analysis->second;
   if (known.revision != text.revision || known.revision == 0) Reanalyse(known, text);
   text.edits_from = text.revision;
   text.edited = EditedLines{EditedLines::Kind::kNone, 0, 0, 0};

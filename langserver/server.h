@@ -26,7 +26,7 @@ struct ServerState {
   std::set<std::string, std::less<>> diagnostics_due;  // documents changed since their last diagnostics
   // The last analysis of each open document; made again only when a feature
   // or the diagnostics need the current text's.
-  std::map<std::string, Analysis, std::less<>> analyses;
+  std::map<std::string, authoring::Analysis, std::less<>> analyses;
   // Line-end findings of each open document's file as last saved.
   std::map<std::string, std::vector<authoring::Finding>, std::less<>> line_end_findings;
   std::vector<std::string> outgoing;  // bodies to send, in order
@@ -37,7 +37,7 @@ void HandleMessage(ServerState& state, std::string_view body);
 
 /// The analysis of the open document's current text, made now when the
 /// last one is older; null when the document is not open.
-const Analysis* CurrentAnalysis(ServerState& state, std::string_view uri);
+const authoring::Analysis* CurrentAnalysis(ServerState& state, std::string_view uri);
 
 /// Publishes the diagnostics of every document changed since its last ones.
 /// The loop calls it when no message is waiting, so that a burst of changes

@@ -89,7 +89,7 @@ Answer InlayHints(ServerState& state, const Json* params) {
   auto ref = std::lower_bound(outline.refs.begin(), outline.refs.end(), first_line,
                               [](const authoring::CrossRef& r, std::uint32_t l) { return r.line < l; });
   for (; ref != outline.refs.end() && ref->line <= last_line; ++ref) {
-    if (ref->label_last_column > 0) add(ref->line, ref->label_last_column, LeadsTo(context->analysis, *ref));
+    if (ref->label_last_column > 0) add(ref->line, ref->label_last_column, authoring::LeadsTo(context->analysis, *ref));
   }
   auto entry = std::lower_bound(outline.index.begin(), outline.index.end(), first_line,
                                 [](const authoring::IndexLine& x, std::uint32_t l) { return x.line < l; });

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/checks.h"
-#include "authoring/outline.h"
+#include "authoring/analysis.h"
 #include "common/tool_options.h"
 
 namespace lint {
@@ -34,8 +33,7 @@ bool TakeArguments(const ToolArguments& args, LintOptions& options, std::string&
 struct LintRun {
   LintOptions options;
   bool readable = false;
-  authoring::Outline outline;  // the source's bytes too
-  std::vector<authoring::Finding> findings;
+  authoring::Analysis analysis;  // the source's bytes, outline and findings
   std::string output;  // the report or the JSON array
   int exit_code = kClean;
 };

@@ -21,7 +21,7 @@ constexpr std::string_view kNotFound = ReportText(ReportKind::kInputNotFound);
 std::string ShownName(const std::string& name) { return name.substr(0, kLineCapacity); }
 
 std::string QuotedLine(const LintRun& run, std::uint32_t line) {
-  return std::string(authoring::CompiledLine(run.outline, line));
+  return std::string(authoring::CompiledLine(run.analysis.outline, line));
 }
 
 // A report line whose number may pass Movrel's 16-bit counter.
@@ -63,10 +63,10 @@ std::string FormatReport(const LintRun& run) {
     AppendReportLine(out, 0, kNotFound, name);
     return out;
   }
-  for (const authoring::Report& report : run.outline.reports) {
+  for (const authoring::Report& report : run.analysis.outline.reports) {
     AppendReportLine(out, static_cast<std::uint16_t>(report.line), ReportText(report.kind), report.quoted);
   }
-  for (const authoring::Finding& finding : run.findings) {
+  for (const authoring::Finding& finding : run.analysis.findings) {
     AppendFindingLine(out, finding.line, finding.message, QuotedLine(run, finding.line));
   }
   return out;
@@ -78,10 +78,10 @@ std::string FormatJson(const LintRun& run) {
   if (file.empty() || !run.readable) {
     all.push_back(Entry(file, 0, 0, 0, "error", "compiler", std::string(file.empty() ? kNoSource : kNotFound)));
   } else {
-    for (const authoring::Report& report : run.outline.reports) {
+    for (const authoring::Report& report : run.analysis.outline.reports) {
       all.push_back(Entry(file, report.source_line, 0, 0, "error", "compiler", std::string(ReportText(report.kind))));
     }
-    for (const authoring::Finding& finding : run.findings) {
+    for (const authoring::Finding& finding : run.analysis.findings) {
       all.push_back(Entry(file, finding.line, finding.first_column, finding.last_column, "warning",
                           finding.check, finding.message));
     }
@@ -92,14 +92,14 @@ std::string FormatJson(const LintRun& run) {
 
 void RunLint(LintRun& run) {
   if (!run.options.source.empty()) {
-    run.readable = authoring::ReadOutlineFile(run.options.source, run.outline, ShownName(run.options.source));
+    run.analysis.checks = run.options.checks;
+    run.readable = authoring::AnalyseFile(run.options.source, run.analysis, ShownName(run.options.source));
   }
-  if (run.readable) run.findings = authoring::RunChecks(run.outline.source, run.outline, run.options.checks);
   run.output = run.options.json ? FormatJson(run) : FormatReport(run);
   if (!run.readable) {
     run.exit_code = kCannotRun;
   } else {
-    run.exit_code = run.outline.reports.empty() && run.findings.empty() ? kClean : kReported;
+    run.exit_code = run.analysis.outline.reports.empty() && run.analysis.findings.empty() ? kClean : kReported;
   }
 }
 

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace langserver;
+using authoring::Analysis;
 
 std::string Shown(const authoring::Outline& o) {
   std::ostringstream out;
@@ -149,18 +150,11 @@ bool Edit(Document& document, const Analysis& analysis, EditKind kind, std::mt19
   return true;
 }
 
-// The targets of every cross reference, to tell edits that made one lead elsewhere.
-std::vector<int> Targets(const Analysis& analysis) {
-  std::vector<int> targets;
-  for (const auto& ref : analysis.outline.refs) targets.push_back(ref.target);
-  return targets;
-}
-
 void ExpectSame(const Analysis& edited, const Analysis& whole, const std::string& where) {
   ASSERT_EQ(Shown(edited.outline), Shown(whole.outline)) << where;
   ASSERT_EQ(Shown(edited.findings), Shown(whole.findings)) << where;
   ASSERT_EQ(edited.byte_starts, whole.byte_starts) << where;
-  ASSERT_EQ(edited.first_topic, whole.first_topic) << where;
+  ASSERT_EQ(edited.first_topics, whole.first_topics) << where;
   ASSERT_EQ(edited.revision, whole.revision) << where;
 }
 
@@ -171,7 +165,6 @@ TEST(IncrementalAnalysis, EditsReadAsTheWholeText) {
   Document document;
   Analysis analysis;
   std::map<std::pair<EditKind, ReadAgain>, int> taken;
-  int relabelled = 0;  // label edits read outside the topics that made a cross reference lead elsewhere
   for (int step = 0; step < 3000; ++step) {
     // A fresh start now and then, before the edits wear the source away.
     if (step % 10 == 0) {
@@ -188,23 +181,20 @@ TEST(IncrementalAnalysis, EditsReadAsTheWholeText) {
     Analysis edited = analysis;
     ReadAgain way = Reanalyse(edited, document);
     ++taken[{kind, way}];
-    if (kind == EditKind::kLabelLine && way == ReadAgain::kOutsideTopics && Targets(edited) != Targets(analysis)) ++relabelled;
     ExpectSame(edited, whole, "step " + std::to_string(step) + ", lines " + std::to_string(document.edited.first + 1) +
                                   " to " + std::to_string(document.edited.last + 1));
     if (HasFailure()) return;
     analysis = std::move(whole);
   }
-  // Each kind is read the way it may be, many times: the whole outline
-  // only where the topics change, in parts unless the source is broken.
+  // Each kind is read the way it may be, many times: the topic's text
+  // alone where the edit stays in it, else the whole outline.
   EXPECT_GT((taken[{EditKind::kAnywhere, ReadAgain::kTopicText}]), 60);
-  EXPECT_GT((taken[{EditKind::kAnywhere, ReadAgain::kWholeInParts}]), 40);
-  EXPECT_GT((taken[{EditKind::kIndexLine, ReadAgain::kOutsideTopics}]), 200);
-  EXPECT_GT((taken[{EditKind::kLabelLine, ReadAgain::kOutsideTopics}]), 60);
-  EXPECT_GT((taken[{EditKind::kCommandLine, ReadAgain::kOutsideTopics}]), 80);
-  EXPECT_GT((taken[{EditKind::kJoinTopics, ReadAgain::kWholeInParts}]), 200);
-  EXPECT_GT((taken[{EditKind::kBreakLabelLine, ReadAgain::kWholeInParts}]), 200);
-  EXPECT_GT(relabelled, 20);
-  EXPECT_EQ((taken[{EditKind::kJoinTopics, ReadAgain::kOutsideTopics}]), 0);
+  EXPECT_GT((taken[{EditKind::kAnywhere, ReadAgain::kWholeOutline}]), 40);
+  for (EditKind kind : {EditKind::kIndexLine, EditKind::kLabelLine, EditKind::kCommandLine, EditKind::kJoinTopics,
+                        EditKind::kBreakLabelLine}) {
+    EXPECT_GT((taken[{kind, ReadAgain::kWholeOutline}]), 60);
+    EXPECT_EQ((taken[{kind, ReadAgain::kTopicText}]), 0);
+  }
 }
 
 Document OpenedAndAnalysed(Analysis& analysis, const std::string& text) {
@@ -227,7 +217,7 @@ TEST(IncrementalAnalysis, EditsAddUpBeforeTheAnalysis) {
   EXPECT_EQ(document.edited.delta, 2);
   // Lines 6 to 11 span two topics: the whole outline is read.
   Analysis spanning = analysis;
-  EXPECT_EQ(Reanalyse(spanning, document), ReadAgain::kWholeInParts);
+  EXPECT_EQ(Reanalyse(spanning, document), ReadAgain::kWholeOutline);
   ExpectSame(spanning, Analyse(document), "two topics");
 
   Document within = OpenedAndAnalysed(analysis, kSource);
@@ -270,36 +260,6 @@ TEST(IncrementalAnalysis, AnEditThatChangesTheCompressionTable) {
                           [](const authoring::Report& r) { return r.kind == ReportKind::kTopicTooLong; }));
   EXPECT_EQ(Reanalyse(analysis, document), ReadAgain::kWholeOutline);
   ExpectSame(analysis, whole, "the table changed");
-}
-
-// Two index sections that fit one index record each but not together, far
-// apart: read in parts, each part holds one of them, and only the index
-// lines put together show the record too large.
-TEST(IncrementalAnalysis, IndexSectionsInDifferentParts) {
-  auto topics = [](int from, int count) {
-    std::string text;
-    for (int topic = from; topic < from + count; ++topic) {
-      text += "%" + std::to_string(topic) + "\nTopic " + std::to_string(topic) + "\n";
-      for (int line = 0; line < 40; ++line) text += "Some text of the topic, wide enough to fill its lines.\n";
-    }
-    return text;
-  };
-  auto index = [](char section) {
-    std::string text = "%INDEX\n";
-    for (int entry = 0; entry < 1500; ++entry) {
-      text += "Entry" + std::string(1, section) + std::to_string(10000 + entry) + "OfALongKeywordList   1\n";
-    }
-    return text;
-  };
-  std::string source = "%OUTFILE parts.hlp\n" + topics(1, 16) + index('A') + topics(17, 32) + index('B') + "%END\n";
-  Analysis analysis;
-  Document document = OpenedAndAnalysed(analysis, source);
-  ASSERT_TRUE(std::any_of(analysis.outline.reports.begin(), analysis.outline.reports.end(),
-                          [](const authoring::Report& r) { return r.kind == ReportKind::kIndexTooLarge; }));
-  std::uint32_t label_line = analysis.outline.topics[1].label_line - 1;
-  ApplyChange(document, Range{{label_line, 1}, {label_line, 1}}, "x", PositionEncoding::kUtf8);  // no label line now
-  EXPECT_EQ(Reanalyse(analysis, document), ReadAgain::kWholeOutline);
-  ExpectSame(analysis, Analyse(document), "two index sections");
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
-#include "langserver/outline_queries.h"
+#include "authoring/queries.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "common/number.h"
+#include "indexgen/index_generator.h"
 
-namespace langserver {
+namespace authoring {
 namespace {
 
-std::uint32_t RefEnd(const authoring::CrossRef& ref) {
+std::uint32_t RefEnd(const CrossRef& ref) {
   return std::max(ref.end_column, ref.last_column);
 }
 
@@ -18,10 +19,10 @@ bool Within(std::uint32_t column, std::uint32_t first, std::uint32_t last, std::
 
 }  // namespace
 
-Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t column) {
+Spot SpotAt(const Outline& outline, std::uint32_t line, std::uint32_t column) {
   const auto& refs = outline.refs;
   auto ref = std::lower_bound(refs.begin(), refs.end(), line,
-                              [](const authoring::CrossRef& r, std::uint32_t l) { return r.line < l; });
+                              [](const CrossRef& r, std::uint32_t l) { return r.line < l; });
   // The character under the cursor first, then the one before it.
   for (std::uint32_t slack : {0u, 1u}) {
     for (auto it = ref; it != refs.end() && it->line == line; ++it) {
@@ -33,30 +34,30 @@ Spot SpotAt(const authoring::Outline& outline, std::uint32_t line, std::uint32_t
   }
   const auto& index = outline.index;
   auto entry = std::lower_bound(index.begin(), index.end(), line,
-                                [](const authoring::IndexLine& x, std::uint32_t l) { return x.line < l; });
+                                [](const IndexLine& x, std::uint32_t l) { return x.line < l; });
   if (entry != index.end() && entry->line == line) {
     bool on_label = Within(column, entry->label_first_column, entry->label_last_column, 1);
     return Spot{SpotKind::kIndexLine, static_cast<std::uint32_t>(entry - index.begin()), on_label};
   }
   const auto& topics = outline.topics;
   auto topic = std::lower_bound(topics.begin(), topics.end(), line,
-                                [](const authoring::Topic& t, std::uint32_t l) { return t.label_line < l; });
+                                [](const Topic& t, std::uint32_t l) { return t.label_line < l; });
   if (topic != topics.end() && topic->label_line == line) {
     return Spot{SpotKind::kLabelLine, static_cast<std::uint32_t>(topic - topics.begin()), false};
   }
   return Spot{};
 }
 
-std::int16_t RefLabel(const authoring::CrossRef& ref) {
+std::int16_t RefLabel(const CrossRef& ref) {
   return ref.label_text.empty() ? 2 : ParseInt16(std::string_view(ref.label_text).substr(0, 5)).value;
 }
 
-int LeadsTo(const Analysis& analysis, const authoring::CrossRef& ref) {
+int LeadsTo(const Analysis& analysis, const CrossRef& ref) {
   return analysis.FirstTopic(RefLabel(ref)) < 0 ? -1 : ref.target;
 }
 
 int TargetOf(const Analysis& analysis, const Spot& spot) {
-  const authoring::Outline& outline = analysis.outline;
+  const Outline& outline = analysis.outline;
   switch (spot.kind) {
     case SpotKind::kCrossRef:
       return LeadsTo(analysis, outline.refs[spot.item]);
@@ -71,7 +72,7 @@ int TargetOf(const Analysis& analysis, const Spot& spot) {
 }
 
 LeadTable LeadsByTopic(const Analysis& analysis) {
-  const authoring::Outline& outline = analysis.outline;
+  const Outline& outline = analysis.outline;
   // Merged in line order, so that every list reads from the top.
   std::vector<std::pair<int, Lead>> leads;
   leads.reserve(outline.refs.size() + outline.index.size());
@@ -104,26 +105,36 @@ LeadTable LeadsByTopic(const Analysis& analysis) {
   return table;
 }
 
-Extent ExtentOf(const authoring::Outline& outline, const Lead& lead) {
+Extent ExtentOf(const Outline& outline, const Lead& lead) {
   if (lead.index_line) {
-    const authoring::IndexLine& entry = outline.index[lead.item];
+    const IndexLine& entry = outline.index[lead.item];
     return Extent{entry.line, entry.label_first_column, entry.label_last_column};
   }
-  const authoring::CrossRef& ref = outline.refs[lead.item];
+  const CrossRef& ref = outline.refs[lead.item];
   return Extent{ref.line, ref.first_column, RefEnd(ref)};
 }
 
-Extent LabelExtentOf(const authoring::Outline& outline, const Lead& lead) {
+Extent LabelExtentOf(const Outline& outline, const Lead& lead) {
   if (lead.index_line) return ExtentOf(outline, lead);
-  const authoring::CrossRef& ref = outline.refs[lead.item];
+  const CrossRef& ref = outline.refs[lead.item];
   return Extent{ref.line, ref.label_first_column, ref.label_last_column};
 }
 
-int TopicWithLabel(const authoring::Outline& outline, std::int16_t label) {
-  for (const authoring::Topic& topic : outline.topics) {
+int TopicWithLabel(const Outline& outline, std::int16_t label) {
+  for (const Topic& topic : outline.topics) {
     if (topic.label == label) return topic.number;
   }
   return -1;
 }
 
-}  // namespace langserver
+std::string IndexLineFor(const Topic& topic) {
+  TitleListing listing;
+  AddTitle(listing, topic.title, static_cast<std::uint16_t>(topic.label));
+  // Tessik's listing line: the entry, three blanks, the label unsigned.
+  return std::string(TitleView(listing.titles.front())) + "   " +
+         std::to_string(static_cast<std::uint16_t>(topic.label));
+}
+
+std::size_t IndexEntryWidth() { return static_cast<std::size_t>(kEntryWidth); }
+
+}  // namespace authoring
