@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "helpfile/dump.h"
+#include "helpfile/show_text.h"
 
 namespace helpfile {
 

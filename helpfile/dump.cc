@@ -1,10 +1,10 @@
 #include "helpfile/dump.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "helpfile/encoding_check.h"
+#include "helpfile/show_text.h"
 
 namespace helpfile {
 
@@ -28,13 +28,6 @@ std::string Plural(std::size_t count, const std::string& word) {
 
 std::string Entries(std::size_t count) {
   return Num(count) + (count == 1 ? " entry" : " entries");
-}
-
-std::string ShowByte(unsigned char c) {
-  if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
-  char text[8];
-  std::snprintf(text, sizeof text, "\\x%02X", c);
-  return text;
 }
 
 // A topic's first line without its keyword delimiters, cut to 50
@@ -145,12 +138,6 @@ void DumpHead(const HelpFile& file, const Titles& titles, std::string& out) {
 }
 
 }  // namespace
-
-std::string ShowText(std::string_view text) {
-  std::string shown;
-  for (char c : text) shown += ShowByte(static_cast<unsigned char>(c));
-  return shown;
-}
 
 DumpTitles ReadDumpTitles(std::string_view bytes, const HelpFile& file, bool strict) {
   DumpTitles result;

@@ -34,8 +34,4 @@ void WriteDump(std::string_view bytes, const HelpFile& file,
 /// The same listing of a file that ParseHelpFile read in full.
 std::string DumpHelpFile(const HelpFile& file);
 
-// A text byte as the dump shows it: printable ASCII unchanged, any other
-// byte as \xNN.
-std::string ShowText(std::string_view text);
-
 }  // namespace helpfile

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/keyword_order.h"
+#include "helpfile/show_text.h"
 
 namespace helpfile {
 
@@ -243,7 +244,7 @@ bool ReadIndexEntry(ReadState& st, std::size_t number, std::size_t& at, std::siz
   }
   if (entry.shared > previous.size()) {
     return Fail(st, at, label + " shares " + Num(entry.shared) +
-                            " characters with the previous keyword \"" + previous +
+                            " characters with the previous keyword \"" + ShowText(previous) +
                             "\", which has only " + Num(previous.size()));
   }
   if (at + 1 + own + 2 > end) {
@@ -252,14 +253,14 @@ bool ReadIndexEntry(ReadState& st, std::size_t number, std::size_t& at, std::siz
   }
   entry.keyword = previous.substr(0, entry.shared) + std::string(st.bytes.substr(at + 1, own));
   if (number > 0 && !InKeywordOrder(st.file.index.back(), entry)) {
-    return Fail(st, at, label + " \"" + entry.keyword + "\" comes after \"" + previous +
+    return Fail(st, at, label + " \"" + ShowText(entry.keyword) + "\" comes after \"" + ShowText(previous) +
                             "\", out of keyword order (a to z count as capitals)");
   }
   std::size_t topic_at = at + 1 + own;
   entry.topic = static_cast<std::int16_t>(Word(st, topic_at));
   std::size_t n = st.file.context.size();
   if (entry.topic < -1 || (entry.topic >= 0 && static_cast<std::size_t>(entry.topic) >= n)) {
-    return Fail(st, topic_at, label + " \"" + entry.keyword + "\" leads to topic " +
+    return Fail(st, topic_at, label + " \"" + ShowText(entry.keyword) + "\" leads to topic " +
                                   Num(Word(st, topic_at)) + ", but the file has " + Num(n) +
                                   " topics (and -1 means none)");
   }

@@ -8,7 +8,7 @@
 #include "common/source_syntax.h"
 #include "common/text_file.h"
 #include "helpfile/delimiter_plan.h"
-#include "helpfile/dump.h"
+#include "helpfile/show_text.h"
 
 namespace helpfile {
 

@@ -93,4 +93,15 @@ inline std::string BuildFile(unsigned entry_count, const std::string& entries,
   return head + Record(1, context) + tables + body;
 }
 
+// Terminal controls a keyword can hold (31 bytes at most): set the window
+// title, clear the screen, move the cursor, return and back up.
+inline const std::string kControlKeyword = "\x1B]2;OWNED\x07\x1B[2J\x1B[H\r\b\n\x9B" "1m";
+
+// A file whose one topic is "A" and whose one index entry, kControlKeyword,
+// leads to topic 7: broken, and the reader's message names the keyword.
+inline std::string ControlKeywordFile() {
+  std::string entry = std::string(1, static_cast<char>(kControlKeyword.size())) + kControlKeyword + Word(7);
+  return BuildFile(1, entry, "", {{{1, 0, 0, 15, 1, 0, 0}, {}}});
+}
+
 }  // namespace helpfile_fixture

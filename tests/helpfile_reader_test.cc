@@ -2,6 +2,7 @@
 // where it stops on a broken one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -346,6 +347,33 @@ TEST(HelpfileReader, IndexOutOfKeywordOrderIsBroken) {
     EXPECT_EQ(result.error.offset, c.broken_at) << c.what << ": " << result.error.message;
     EXPECT_NE(result.error.message.find("out of keyword order"), std::string::npos)
         << c.what << ": " << result.error.message;
+  }
+}
+
+// A keyword can hold any byte: each message that names one shows its bytes
+// as the dump does, so that none reaches a terminal as a control.
+TEST(HelpfileReader, MessagesShowAKeywordsControlBytesEscaped) {
+  using helpfile_fixture::kControlKeyword;
+  using helpfile_fixture::Word;
+  const std::string shown = "\\x1B]2;OWNED\\x07\\x1B[2J\\x1B[H\\x0D\\x08\\x0A\\x9B1m";
+  const std::string entry = std::string(1, static_cast<char>(kControlKeyword.size())) + kControlKeyword;
+  struct Case {
+    unsigned count;
+    std::string entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1, entry + Word(7), "index entry 0 \"" + shown + "\" leads to topic 7"},
+      {2, "\x01z" + Word(0xFFFF) + entry + Word(0xFFFF), "index entry 1 \"" + shown + "\" comes after \"z\""},
+      {2, "\x03\x1B[H" + Word(0xFFFF) + "\xE0" + Word(0xFFFF),
+       "shares 7 characters with the previous keyword \"\\x1B[H\", which has only 3"},
+  };
+  for (const Case& c : cases) {
+    ParseResult result = ParseHelpFile(BuildFile(c.count, c.entries, "", {}));
+    ASSERT_FALSE(result.file) << c.message;
+    const std::string& message = result.error.message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_TRUE(std::all_of(message.begin(), message.end(), [](char b) { return b >= 32 && b < 127; })) << message;
   }
 }
 

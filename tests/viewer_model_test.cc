@@ -321,6 +321,15 @@ TEST(ViewerScreen, FramedTopicWithTitleLinesAndStatus) {
             " Topic 0: some viewers never show topic 0");
 }
 
+// A message can hold a file name or a reader's words: every character a
+// terminal takes as a control is shown as its byte, letters stay.
+TEST(ViewerScreen, StatusLineShowsControlsAsBytes) {
+  Viewer v = Started(HelpFile(Topics()), 0, 80, 10);
+  v.message = "a\rb\nc\bd\x1B[2J\x7F\xC2\x9B\xC3\xA9";
+  const std::string shown = " a\\x0Db\\x0Ac\\x08d\\x1B[2J\\x7F\\x9B\xC3\xA9  ";
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 9).substr(0, shown.size()), shown);
+}
+
 TEST(ViewerScreen, LongLinesScrollSidewaysAndSmallTerminalsAreRefused) {
   Viewer v = Started(HelpFile(Topics()), 2, 42, 10);  // 40 columns inside
   Press(v, {Named(KeyName::kRight)});

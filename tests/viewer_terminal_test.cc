@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "helpfile_fixture.h"
 #include "test_support.h"
 
 #if defined(TMUX_PATH) && defined(Helpview_PATH) && defined(Movrel_PATH)
@@ -77,16 +78,16 @@ class Terminal {
     RunProgram({Movrel_PATH, "guide.txt"}, "", dir_);
   }
 
-  // Runs Helpview with `args` in a 100 x 40 pane; after it ends the pane
-  // shows its exit code and then echoes a line typed into it.
+  // Runs Helpview with `args` in a 100 x 40 pane (or `width` wide); after it
+  // ends the pane shows its exit code and then echoes a line typed into it.
   void Start(const std::vector<std::string>& args,
-             const std::string& terminal = "TERM=xterm-256color LC_ALL=C.UTF-8") {
+             const std::string& terminal = "TERM=xterm-256color LC_ALL=C.UTF-8", int width = 100) {
     // The shell outlives a Ctrl+C meant for Helpview.
     std::string command = "trap true INT; cd " + Quoted(dir_) + " && env " + terminal + " " +
                           Quoted(Helpview_PATH);
     for (const std::string& arg : args) command += " " + Quoted(arg);
     command += "; echo \"[exit $?]\"; read line; echo \"typed: $line\"; sleep 120";
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "40", "sh", "-c", command});
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(width), "-y", "40", "sh", "-c", command});
   }
 
   std::string Tmux(const std::vector<std::string>& args) {
@@ -272,6 +273,22 @@ TEST(ViewerTerminal, WatchReadsTheRecompiledFile) {
   t.Compile(Source("Start, compiled again"));
   EXPECT_SCREEN(t, " Start, compiled again ");
   EXPECT_SCREEN(t, "Read again: 4 topics");
+}
+
+// A file rewritten with a keyword full of terminal controls: the status
+// line names it with its bytes shown, and the terminal obeys none of them.
+TEST(ViewerTerminal, WatchShowsABrokenKeywordWithoutItsControls) {
+  Terminal t;
+  t.Start({"--watch", "guide.hlp"}, "TERM=xterm-256color LC_ALL=C.UTF-8", 220);
+  EXPECT_SCREEN(t, " Start here ");
+  std::string title = t.Tmux({"display-message", "-p", "-t", "0", "#{pane_title}"});
+  testing_support::WriteFile(t.dir() + "/guide.hlp", helpfile_fixture::ControlKeywordFile());
+  EXPECT_SCREEN(t, "stays: offset 107 (0x6B): index entry 0 \"\\x1B]2;OWNED\\x07\\x1B[2J\\x1B[H\\x0D\\x08\\x0A\\x9B1m\" leads to");
+  std::vector<std::string> rows = t.Rows();
+  ASSERT_EQ(rows.size(), 40u) << t.Screen();
+  EXPECT_TRUE(Holds(rows[0], " Start here ")) << t.Screen();
+  EXPECT_TRUE(rows[39].starts_with(" Not read again, the last good version stays: ")) << t.Screen();
+  EXPECT_EQ(t.Tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}), title);
 }
 
 TEST(ViewerTerminal, BrokenFileLeavesTheTerminalUsable) {

@@ -48,7 +48,7 @@ void OpenIndexEntry(Viewer& v) {
   const helpfile::IndexViewRow& row = v.index.view.rows[v.index.selected];
   if (row.heading) return;
   if (row.topic < 0 || static_cast<std::size_t>(row.topic) >= TopicCount(v.doc)) {
-    v.message = "No topic for \"" + codepage::ToUtf8(v.page, row.text) + "\"";
+    v.message = "No topic for \"" + codepage::GlyphsToUtf8(v.page, row.text) + "\"";
     return;
   }
   v.mode = Mode::kTopic;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "helpfile/show_text.h"
 #include "viewer/utf8.h"
 
 namespace viewer {
@@ -53,12 +54,27 @@ void DrawWindow(Frame& f, const std::u32string& title) {
   Put(f, 0, at, shown, Role::kFrame, right);
 }
 
+// A status-line text with every character that a terminal takes as a
+// control (below 32, 127 to 159) shown as messages show such bytes: a
+// message can hold a file name or a reader's words about a broken file.
+std::u32string StatusText(const std::string& text) {
+  std::u32string shown;
+  for (char32_t c : FromUtf8(text)) {
+    if (c >= 32 && (c < 127 || c > 159)) {
+      shown += c;
+      continue;
+    }
+    for (char b : helpfile::ShowByte(static_cast<unsigned char>(c))) shown += static_cast<char32_t>(b);
+  }
+  return shown;
+}
+
 void DrawStatus(Frame& f, const std::string& left, const std::string& right) {
   int row = f.height - 1;
   for (int c = 0; c < f.width; ++c) f.At(row, c) = Cell{U' ', Role::kStatus};
-  std::u32string r = FromUtf8(right);
+  std::u32string r = StatusText(right);
   int right_at = std::max(0, f.width - static_cast<int>(r.size()) - 1);
-  Put(f, row, 1, FromUtf8(left), Role::kStatus, std::max(1, right_at - 2));
+  Put(f, row, 1, StatusText(left), Role::kStatus, std::max(1, right_at - 2));
   Put(f, row, right_at, r, Role::kStatus, f.width);
 }
 
