@@ -1,8 +1,9 @@
 // The records of the message-pipe stream.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "msgfilter/message_filter.h"
+#include "msgfilter/records.h"
 
 namespace {
 

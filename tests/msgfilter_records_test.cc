@@ -5,6 +5,7 @@
 #include "common/runtime.h"
 #include "common/text_file.h"
 #include "msgfilter/message_filter.h"
+#include "msgfilter/records.h"
 #include "test_support.h"
 
 namespace {
