@@ -10,8 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/exit_hooks.h"
-#include "common/runtime.h"
+#include "common/io_error.h"
 
 namespace {
 

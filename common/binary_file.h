@@ -45,3 +45,10 @@ void SeekFile(BinaryFile& file, std::int64_t position);
 void TruncateBinaryFile(BinaryFile& file);
 void FlushBinaryFile(BinaryFile& file);
 void CloseBinaryFile(BinaryFile& file);
+
+/// For the program's end (common/runtime.h), however it comes: hands every
+/// open file's buffered bytes to the system; failures are ignored (the run
+/// is ending anyway), a pending code stays.
+void FlushBinaryFilesAtExit();
+/// The same, using only calls that are safe inside a signal handler.
+void FlushBinaryFilesFromSignal();

@@ -9,9 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/exit_hooks.h"
 #include "common/number.h"
-#include "common/runtime.h"
+#include "common/io_error.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/runtime.h"
+#include "common/io_error.h"
 #include "common/text.h"
 
 inline constexpr std::size_t kDefaultTextBuffer = 128;
@@ -209,3 +209,9 @@ void CloseText(TextFile& file);
 /// Standard input and output, open from the start with default buffers.
 TextFile& StandardInput();
 TextFile& StandardOutput();
+
+/// For the program's end (common/runtime.h), however it comes: passes
+/// buffered standard output on; failures are ignored, a pending code stays.
+void FlushStandardOutputAtExit();
+/// The same, using only calls that are safe inside a signal handler.
+void FlushStandardOutputFromSignal();

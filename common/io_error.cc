@@ -1,0 +1,51 @@
+#include "common/io_error.h"
+
+#include <cerrno>
+
+thread_local std::uint16_t io_error_code = 0;
+
+namespace {
+
+// System error numbers as the tools report them. Where the help author's
+// documentation names a code (2 file not found, 3 path not found, 4 too
+// many open files, 5 access denied, 101 disk full, 150 write-protected,
+// 152 not ready, 162 general failure) that code is used; the rest follow the
+// same numbering: 6 bad handle, 8 no memory, 12 invalid access (a bad
+// address), 25 seek error (a channel that cannot seek), 29 write fault (a
+// broken pipe), 87 invalid parameter; anything else is a general failure.
+struct ErrnoCode {
+  int error_number;
+  std::uint16_t code;
+};
+
+constexpr ErrnoCode kErrnoCodes[] = {
+    {ENOENT, 2},  {ENOTDIR, 3},     {ENAMETOOLONG, 3}, {ELOOP, 3},  {EMFILE, 4},
+    {ENFILE, 4},  {EACCES, 5},      {EPERM, 5},        {EISDIR, 5}, {ETXTBSY, 5},
+    {EBADF, 6},   {ENOMEM, 8},      {EINVAL, 87},      {ESPIPE, 25}, {EPIPE, 29},
+    {EFAULT, 12}, {ENOSPC, kDiskFull}, {EFBIG, kDiskFull}, {EDQUOT, kDiskFull},
+    {EROFS, kDeviceWriteProtected}, {ENXIO, kDeviceNotReady}, {ENODEV, kDeviceNotReady},
+    {EIO, kDeviceFailure},
+};
+
+}  // namespace
+
+std::uint16_t IoCodeFromErrno(int error_number) {
+  for (const ErrnoCode& entry : kErrnoCodes) {
+    if (entry.error_number == error_number) return entry.code;
+  }
+  return kDeviceFailure;
+}
+
+void RecordIoError(std::uint16_t code) {
+  if (io_error_code == 0) io_error_code = code;
+}
+
+void SetIoError(std::uint16_t code) {
+  io_error_code = code;
+}
+
+std::uint16_t TakeIoError() {
+  std::uint16_t code = io_error_code;
+  io_error_code = 0;
+  return code;
+}
