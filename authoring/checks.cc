@@ -83,7 +83,9 @@ void CheckUnreached(Checker& c) {
   auto reach = [&](int topic) {
     if (topic >= 0 && static_cast<std::size_t>(topic) < reached.size()) reached[static_cast<std::size_t>(topic)] = true;
   };
-  for (const IndexLine& line : c.outline.index) reach(line.target);
+  for (const IndexLine& line : c.outline.index) {
+    if (InHelpIndex(line)) reach(line.target);
+  }
   for (const CrossRef& ref : c.outline.refs) {
     if (ref.target != ref.topic) reach(ref.target);
   }
@@ -106,7 +108,7 @@ void CheckRefsPerLine(Checker& c, const char* check, const char* message, Matche
 void CheckTopicZero(Checker& c) {
   constexpr const char* kMessage = "Warning: Leads to topic 0, which some viewers never show";
   for (const IndexLine& line : c.outline.index) {
-    if (line.target == 0) c.Add(line.line, line.label_first_column, line.label_last_column, "topic0", kMessage);
+    if (InHelpIndex(line) && line.target == 0) c.Add(line.line, line.label_first_column, line.label_last_column, "topic0", kMessage);
   }
   CheckRefsPerLine(c, "topic0", kMessage, [](const CrossRef& ref) { return ref.target == 0; });
 }
@@ -168,6 +170,7 @@ void CheckCutLines(Checker& c) {
 void CheckTwice(Checker& c) {
   std::map<std::pair<std::string, int>, bool> seen;
   for (const IndexLine& line : c.outline.index) {
+    if (!InHelpIndex(line)) continue;
     if (seen.emplace(std::pair{Upper(line.keyword).ToString(), line.target}, true).second) continue;
     auto length = static_cast<std::uint32_t>(line.keyword.size());
     c.Add(line.line, length ? 1 : 0, length, "twice", "Warning: Keyword listed twice for the same topic");

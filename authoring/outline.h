@@ -56,6 +56,10 @@ struct IndexLine {
   int target = -1;  // the topic the help file's index entry leads to, -1 for none
 };
 
+/// Whether the line makes an entry of the help file's index: the compiler
+/// leaves a line without a keyword out.
+inline bool InHelpIndex(const IndexLine& line) { return !line.keyword.empty(); }
+
 struct Outline {
   std::vector<Topic> topics;
   std::vector<CrossRef> refs;      // in source order

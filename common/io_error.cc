@@ -36,6 +36,24 @@ std::uint16_t IoCodeFromErrno(int error_number) {
   return kDeviceFailure;
 }
 
+std::string IoErrorReason(std::uint16_t code) {
+  struct Reason {
+    std::uint16_t code;
+    const char* text;
+  };
+  static constexpr Reason kReasons[] = {
+      {2, "no such file"},         {3, "no such path, or a name too long"},
+      {4, "too many open files"},  {5, "access denied, or a folder"},
+      {8, "out of memory"},        {kDeviceNotReady, "device not ready"},
+      {kDeviceFailure, "device failure"},
+  };
+  std::string text = "I/O error " + std::to_string(code);
+  for (const Reason& reason : kReasons) {
+    if (reason.code == code) return reason.text + (" (" + text + ")");
+  }
+  return text;
+}
+
 void RecordIoError(std::uint16_t code) {
   if (io_error_code == 0) io_error_code = code;
 }

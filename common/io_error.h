@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /// Codes beyond the system's own: a short write to a disk file, device
 /// failures and exhausted memory.
@@ -16,6 +17,8 @@ inline constexpr std::uint16_t kOutOfMemory = 203;
 
 /// Maps a system error number to the code that the tools report.
 std::uint16_t IoCodeFromErrno(int error_number);
+/// What an I/O error code means, for a message: "no such file (I/O error 2)".
+std::string IoErrorReason(std::uint16_t code);
 
 /// The program's one I/O error code; 0 while no failure is pending. Read
 /// inline, since every line read and written tests it. Each thread has its

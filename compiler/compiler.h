@@ -72,7 +72,7 @@ struct CompilerRun {
   std::string description;            // at most 51 characters
   std::deque<IndexEntry> index;       // in index order
   KeywordStore index_keywords;        // the keywords of `index`
-  std::uint16_t index_line_count = 0;
+  std::uint16_t index_line_count = 0;  // the entries: index lines with a keyword
   std::array<std::uint16_t, 256> char_counts{};
   std::uint8_t compression_type = 0;
   std::array<std::uint8_t, 14> compression_table{};

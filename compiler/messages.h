@@ -21,6 +21,7 @@ enum class ReportKind : std::uint8_t {
   kBadLabelOrCommand,
   kBadIndexLabel,
   kIndexLabelMissing,
+  kIndexKeywordEmpty,
   kNoEndLine,
   // Between the passes.
   kNoIndexTable,
@@ -66,6 +67,9 @@ inline constexpr ReportKindFacts kReportKinds[] = {
     {"Invalid Context label or Command", ReportPass::kFirst, ReportSeverity::kError},
     {"Invalid Context label in Index list", ReportPass::kFirst, ReportSeverity::kError},
     {"Context label in index doesn't exist", ReportPass::kFirst, ReportSeverity::kError},
+    // An empty keyword stops the IDE's viewer when its index opens, so the
+    // entry is left out; the file is otherwise the same.
+    {"Warning: Index line has no keyword, left out of the index", ReportPass::kFirst, ReportSeverity::kError},
     {"Unexpected end of file, should end with", ReportPass::kFirst, ReportSeverity::kError},
     {"Fatal Error: Index Table was not found", ReportPass::kBetween, ReportSeverity::kFatal},
     {"Fatal Error: Too many topics", ReportPass::kBetween, ReportSeverity::kFatal},

@@ -60,7 +60,6 @@ void HandleCommand(CompilerRun& run, PassState& pass) {
 }
 
 void HandleIndexLine(CompilerRun& run, PassState& pass) {
-  ++run.index_line_count;
   std::string_view line = run.line.View();
   int first_space = CharPos(line, ' ');
   int last_space = LastCharPos(line, ' ');
@@ -68,11 +67,17 @@ void HandleIndexLine(CompilerRun& run, PassState& pass) {
   ParsedNumber label = ParseInt16(label_text);
   if (!label.Ok()) Report(run, ReportKind::kBadIndexLabel);
   if (FindLabel(run, label.value) < 0) Report(run, ReportKind::kIndexLabelMissing);
-  std::string_view keyword = line.substr(0, first_space ? static_cast<std::size_t>(first_space - 1) : 0);
-  InsertIndexEntry(pass.index, label.value, UpToNul(keyword));
+  std::string_view keyword =
+      UpToNul(line.substr(0, first_space ? static_cast<std::size_t>(first_space - 1) : 0));
+  if (keyword.empty()) {
+    Report(run, ReportKind::kIndexKeywordEmpty);
+  } else {
+    ++run.index_line_count;
+    InsertIndexEntry(pass.index, label.value, keyword);
+  }
   if (run.notes) {
     auto begin = static_cast<std::uint16_t>(last_space);
-    run.notes->index_lines.push_back({run.source_line, std::string(UpToNul(keyword)), begin,
+    run.notes->index_lines.push_back({run.source_line, std::string(keyword), begin,
                                       static_cast<std::uint16_t>(line.size()), label.value});
   }
 }

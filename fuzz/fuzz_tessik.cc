@@ -1,8 +1,8 @@
 // Tessik on arbitrary sources, in-process (ListSource: all of the program
 // short of its end), against the listing that the plain algorithm gives:
 // read to the ending %INDEX line (a title line never ends it), insert each
-// title by walking the listing from its head, print 39 columns, three
-// blanks and the label.
+// title that does not begin with a blank or a NUL byte by walking the
+// listing from its head, print 39 columns, three blanks and the label.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,7 +52,10 @@ std::string ReferenceListing(std::string_view source) {
     std::string line = read();
     std::uint16_t label = 0;
     if (IsLabelLine(line, label)) {
-      Node node{FitTitle(read()), label};
+      // A title that would give an index line without a keyword is not listed.
+      std::string title = read();
+      if (title.empty() || title[0] == ' ' || title[0] == '\0') continue;
+      Node node{FitTitle(title), label};
       index_walk::Insert(listing, node, [](const Node& n) { return std::string_view(n.entry); });
     } else if (Folded(line) == "%INDEX") {
       break;

@@ -78,7 +78,9 @@ void DumpIndex(const HelpFile& file, const Titles& titles, std::string& out) {
     int topic = file.index[e].topic;
     std::string target =
         topic < 0 ? "no topic (-1)" : Target(titles, static_cast<std::size_t>(topic));
-    out += "  " + Padded(keywords[e], width) + "  -> " + target + "\n";
+    out += "  " + Padded(keywords[e], width) + "  -> " + target;
+    if (file.index[e].keyword.empty()) out += "  " + std::string(kEmptyKeywordFault);
+    out += "\n";
   }
 }
 

@@ -150,6 +150,13 @@ std::optional<DecodeError> CheckCompilerEncoding(const DecodedText& text,
 }
 
 std::optional<ParseError> CheckIndexEncoding(const HelpFile& file) {
+  for (std::size_t e = 0; e < file.index.size(); ++e) {
+    if (file.index[e].keyword.empty()) {
+      return ParseError{file.index[e].position,
+                        "index entry " + std::to_string(e) +
+                            " has an empty keyword, which the compiler never writes and the IDE's viewer fails on"};
+    }
+  }
   for (std::size_t e = 1; e < file.index.size(); ++e) {
     const std::string& previous = file.index[e - 1].keyword;
     const IndexEntry& entry = file.index[e];

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "helpfile/decode.h"
 #include "helpfile/reader.h"
@@ -29,8 +30,14 @@ namespace helpfile {
 std::optional<DecodeError> CheckCompilerEncoding(const DecodedText& text,
                                                  const CompressionTable& table);
 
-/// The first index entry that shares fewer characters with the previous
-/// keyword than the compiler would have it share.
+/// What is wrong with an index entry whose keyword is empty: the compiler
+/// never writes one. The dump flags it; the stricter check refuses it.
+inline constexpr std::string_view kEmptyKeywordFault =
+    "(an empty keyword: the IDE's viewer fails when its index opens)";
+
+/// The first index entry with an empty keyword, or that shares fewer
+/// characters with the previous keyword than the compiler would have it
+/// share.
 std::optional<ParseError> CheckIndexEncoding(const HelpFile& file);
 
 /// The same for topic `topic` of `file`, placed in the file.

@@ -1,4 +1,5 @@
 // Tessik's main block: read the source, then print the listing.
+#include <cstdio>
 #include <cstring>
 
 #include "common/number.h"
@@ -13,6 +14,22 @@ void ReadSourceLine(IndexRun& run) {
   CheckIo();
 }
 
+// A listing line's keyword is what stands before its first blank (and
+// before a NUL byte), so a title that is empty or begins with either would
+// make an index line without a keyword, which the compiler leaves out and
+// the IDE's viewer cannot show. Such a topic is named on standard error.
+bool ListedWithoutKeyword(std::string_view title, std::uint16_t label) {
+  const char* why = title.empty()         ? "has no title"
+                    : title.front() == ' ' ? "has a title that begins with a blank"
+                    : title.front() == '\0' ? "has a title that begins with a NUL byte"
+                                            : nullptr;
+  if (!why) return false;
+  Text shown = FormatDecimal(label);
+  std::fprintf(stderr, "Tessik: the topic of label %.*s %s; it is not listed\n", static_cast<int>(shown.length),
+               shown.bytes, why);
+  return true;
+}
+
 bool AtEndOfSource(IndexRun& run) {
   bool end = EndOfText(run.source);
   CheckIo();
@@ -21,11 +38,11 @@ bool AtEndOfSource(IndexRun& run) {
 
 }  // namespace
 
-bool OpenSource(IndexRun& run, const std::string& name) {
+std::uint16_t OpenSource(IndexRun& run, const std::string& name) {
   AssignText(run.source, name);
   SetTextBuffer(run.source, kIndexSourceBuffer);
   OpenTextRead(run.source);
-  return TakeIoError() == 0;
+  return TakeIoError();
 }
 
 void ReadSource(IndexRun& run) {
@@ -36,7 +53,8 @@ void ReadSource(IndexRun& run) {
       // The next line is the title whatever it holds: it is neither a label
       // line nor the end of the reading.
       ReadSourceLine(run);
-      AddTitle(run.listing, run.line.View(), static_cast<std::uint16_t>(*label));
+      std::uint16_t number = static_cast<std::uint16_t>(*label);
+      if (!ListedWithoutKeyword(run.line.View(), number)) AddTitle(run.listing, run.line.View(), number);
     } else if (EqualsUpper(run.line.View(), kIndexCommand)) {
       break;
     }
@@ -60,7 +78,14 @@ void PrintListing(const IndexRun& run, TextFile& out) {
 }
 
 void ListSource(IndexRun& run, TextFile& out) {
-  if (OpenSource(run, ArgText(run.command_line, 1))) ReadSource(run);
+  const std::string& name = ArgText(run.command_line, 1);
+  // A source that cannot be opened lists nothing, with exit code 0 as
+  // before; standard error says why.
+  if (std::uint16_t failure = OpenSource(run, name); failure == 0) {
+    ReadSource(run);
+  } else {
+    std::fprintf(stderr, "Tessik: cannot read %s: %s\n", name.c_str(), IoErrorReason(failure).c_str());
+  }
   SortListing(run.listing);
   PrintListing(run, out);
 }

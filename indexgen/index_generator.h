@@ -50,11 +50,13 @@ struct IndexRun {
 /// ends: read it, put the listing in order, write it to `out` (not flushed).
 void ListSource(IndexRun& run, TextFile& out);
 
-/// Opens the source on `name`; false (with nothing read) when it cannot be
-/// opened.
-bool OpenSource(IndexRun& run, const std::string& name);
+/// Opens the source on `name`; the I/O error code (with nothing read) when
+/// it cannot be opened, else 0.
+std::uint16_t OpenSource(IndexRun& run, const std::string& name);
 /// Reads the open source up to the line that ends the reading, adding the
-/// title of every label line, then closes it.
+/// title of every label line, then closes it. A title that would make an
+/// index line without a keyword (empty, or beginning with a blank) is left
+/// out and named on standard error.
 void ReadSource(IndexRun& run);
 /// Writes one line per title, in listing order, to `out`.
 void PrintListing(const IndexRun& run, TextFile& out);

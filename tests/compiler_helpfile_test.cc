@@ -292,21 +292,22 @@ TEST(HelpFileLimits, TooManyTopics) {
 }
 
 TEST(HelpFileLimits, IndexTableTooLarge) {
-  // Empty keywords (3 bytes each) sort first; each 40-character keyword
-  // takes 34 bytes after them. 2 + 5 * 3 + 1927 * 34 = 65,535.
-  auto source_with = [](int empty_keywords) {
+  // The keyword A sorts first: 4 bytes, and 3 for each repeat, which shares
+  // its one character; each 40-character keyword takes 34 bytes after them.
+  // 2 + 4 + 15 * 3 + 1926 * 34 = 65,535.
+  auto source_with = [](int short_keywords) {
     std::vector<std::string> lines = {"%1", "%INDEX"};
-    for (int i = 0; i < empty_keywords; ++i) lines.push_back("1");
-    for (int i = 0; i < 1927; ++i) lines.push_back(std::string(40, 'K') + " 1");
+    for (int i = 0; i < short_keywords; ++i) lines.push_back("A 1");
+    for (int i = 0; i < 1926; ++i) lines.push_back(std::string(40, 'K') + " 1");
     lines.push_back("%END");
     return Source(lines);
   };
-  Compiled fits = Compile(source_with(5));
+  Compiled fits = Compile(source_with(16));
   EXPECT_EQ(fits.output, kHead + kOpened);
-  EXPECT_EQ(ToHex(fits.help.substr(78, 5)), "04 FF FF 8C 07");
+  EXPECT_EQ(ToHex(fits.help.substr(78, 5)), "04 FF FF 96 07");
   EXPECT_EQ(ToHex(fits.help.substr(78 + 3 + 65535, 7)), "06 04 00 FF FF 00 00");
 
-  Compiled beyond = Compile(source_with(6));
+  Compiled beyond = Compile(source_with(17));
   EXPECT_EQ(beyond.output, kHead + kOpened + ReportLine(0, "Fatal Error: Index Table too large", ""));
   EXPECT_EQ(beyond.exit_code, 0);
   EXPECT_EQ(beyond.help, "");

@@ -131,9 +131,11 @@ TEST(PreScan, IndexLineParts) {
       "\r\n#comment\r\n"      // neither ends the section nor counts
       "Last 5\r\n"
       "%END\r\n");
-  EXPECT_EQ(scan.reports, "");
-  EXPECT_EQ(scan.run->index_line_count, 4);
-  EXPECT_EQ(Keywords(*scan.run), (std::vector<std::string>{"", "", "Last", "Two"}));
+  // A line with an empty keyword is reported and makes no entry.
+  constexpr const char* kLeftOut = "Warning: Index line has no keyword, left out of the index";
+  EXPECT_EQ(scan.reports, ReportLine(5, kLeftOut, "5") + ReportLine(6, kLeftOut, " lead 5"));
+  EXPECT_EQ(scan.run->index_line_count, 2);
+  EXPECT_EQ(Keywords(*scan.run), (std::vector<std::string>{"Last", "Two"}));
 }
 
 TEST(PreScan, EqualKeywordsTakeTheirPlaceAsTheListWalkDoes) {

@@ -36,9 +36,11 @@ TEST(Tessik, SourcesAndTheirListings) {
        Line("Four", "4") + Line("Three", "3")},
       {"long title", "%1\r\nabcdefghijklmnopqrstuvwxyz0123456789ABCDEFG\r\n",
        Line("abcdefghijklmnopqrstuvwxyz0123456789ABC", "1")},
-      {"blank titles", "%1\r\n  indented\r\n%2\r\n\r\n", Line("", "1") + Line("", "2")},
-      {"label line last, with line end", "%9\r\nNine\r\n%5\r\n", Line("", "5") + Line("Nine", "9")},
-      {"label line last, without line end", "%5", Line("", "5")},
+      // A title that is empty or begins with a blank would list with no
+      // keyword: such a topic is left out (and named on standard error).
+      {"blank titles", "%1\r\n  indented\r\n%2\r\n\r\n%3\r\n" + std::string(1, '\0') + "nul\r\n%4\r\nFour\r\n", Line("Four", "4")},
+      {"label line last, with line end", "%9\r\nNine\r\n%5\r\n", Line("Nine", "9")},
+      {"label line last, without line end", "%5", ""},
       {"label as title", "%1\r\n%2\r\n%3\r\nY\r\n", Line("%2", "1") + Line("Y", "3")},
       {"%INDEX as title", "%1\r\n%INDEX\r\n%2\r\nB\r\n", Line("%INDEX", "1") + Line("B", "2")},
       {"%index ends the reading", "%1\r\nA\r\n%index\r\n%2\r\nB\r\n", Line("A", "1")},

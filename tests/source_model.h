@@ -141,7 +141,8 @@ inline void PreScan(const std::vector<std::string>& lines, Expected& e) {
       std::size_t first = line.find(' '), last = line.rfind(' ');
       std::string label_text = last == std::string::npos ? line : line.substr(last + 1);
       std::string keyword = first == std::string::npos ? "" : line.substr(0, first);
-      InsertEntry(e.index, {UpToNul(keyword), Number(label_text).value_or(0)});
+      // A line without a keyword makes no entry.
+      if (!UpToNul(keyword).empty()) InsertEntry(e.index, {UpToNul(keyword), Number(label_text).value_or(0)});
     } else {
       for (unsigned char c : line) {
         if (c >= 32 && c <= 254 && c != '~') ++e.counts[c];
