@@ -30,8 +30,9 @@ void BM_TopicPages(benchmark::State& state) {
     for (std::size_t t = 0; t < file.topics.size(); ++t) {
       helpfile::TopicResult topic = helpfile::DecodeTopic(bytes, file, t);
       page.clear();
-      html::AppendTopicPage(page, site, t, topic.text->lines, file.topics[t].keywords);
-      html::AppendSearchEntry(search, site, topic.text->lines);
+      helpfile::TopicText text = helpfile::MakeTopicText(topic.text->lines, file.topics[t].keywords);
+      html::AppendTopicPage(page, site, t, text);
+      html::AppendSearchEntry(search, site, text);
       written += page.size();
     }
     benchmark::DoNotOptimize(search.data());

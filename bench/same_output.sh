@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that two builds of the tools give byte-identical results: standard
 # output, exit code and, for Movrel, the help file, on generated sources,
-# title sources, report streams and noise (odd bytes and broken lines).
+# title sources, report streams and noise (odd bytes and broken lines); then
+# the programs that read help files (Helpdump, Helphtml's site, Helpview
+# into a pipe) on the files those sources compile to, and Helplint on them.
 # Used to prove that a speed-up changed nothing a user can see.
 #
 #   bench/same_output.sh REFERENCE_BUILD_DIR NEW_BUILD_DIR [HELPGEN]
@@ -93,6 +95,29 @@ done
 # Movrel's own report stream, as Pellix reads it in the IDE.
 (cd "$work" && "$new/compiler/Movrel" "$inputs/noise-big.txt" > "$inputs/movrel-report.out" || true)
 stdin="$inputs/movrel-report.out" same "pellix-movrel-report" msgfilter/Pellix
+
+# The help file readers on every help file those sources compile to (the
+# fuzz targets' help file seeds too), and Helplint on the sources.
+help="$work/help"
+mkdir -p "$help"
+for input in "$inputs"/*.txt "$root"/fuzz/corpus/fuzz_compiler/* "$root"/examples/*.txt; do
+  [ -f "$input" ] || continue
+  name=$(basename "$input" .txt)
+  same "helplint-$name" lint/Helplint "$input"
+  dir="$help/$name"
+  mkdir -p "$dir"
+  (cd "$dir" && "$new/compiler/Movrel" "$input" > /dev/null 2>&1 || true)
+done
+for file in "$help"/*/* "$root"/fuzz/corpus/fuzz_helpfile_reader/*; do
+  [ -f "$file" ] || continue
+  name=$(basename "$(dirname "$file")")-$(basename "$file")
+  same "helpdump-$name" helpfile/Helpdump "$file"
+  same "helpdump-source-$name" helpfile/Helpdump --source "$file"
+  same "helphtml-$name" html/Helphtml "$file" site
+  for topic in 0 1 2 3 7 40; do
+    same "helpview-$name-$topic" viewer/Helpview --topic "$topic" "$file"
+  done
+done
 
 echo "$checks comparisons, $failures different"
 [ "$failures" -eq 0 ]

@@ -37,7 +37,7 @@ void BM_ViewerShowTopic(benchmark::State& state) {
   viewer::Document doc = Opened();
   std::size_t topic = 0;
   for (auto _ : state) {
-    viewer::TopicText text;
+    viewer::TopicRecord text;
     std::string error;
     viewer::ReadTopic(doc, topic, text, error);
     viewer::TopicLayout layout = viewer::LayoutTopic(topic, text);

@@ -149,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   site.name = "Help";
   site.topics = topics;
   std::string out;
-  html::AppendTopicPage(out, site, 0, lines, keywords);
+  helpfile::TopicText text = helpfile::MakeTopicText(lines, keywords);
+  html::AppendTopicPage(out, site, 0, text);
   const std::string open = "<pre id=\"text\">\n";
   std::size_t start = out.find(open);
   std::size_t end = out.rfind("</pre>");
@@ -162,17 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) expected += '\n';
     expected += codepage::GlyphsToUtf8(page, WithoutMarks(lines[i]));
-    pairs += (lines[i].size() - WithoutMarks(lines[i]).size()) / 2;
+    pairs += (lines[i].size() - WithoutMarks(lines[i]).size() + 1) / 2;  // a lone one too
   }
   std::size_t targets = 0;
   Expect(ReadBack(pre, targets) == expected, "the page's text is the topic's text");
-  Expect(targets == pairs, "every delimiter pair is one link or one broken mark");
+  Expect(targets == pairs, "every cross reference is one link or one broken mark");
 
   std::string entry;
-  html::AppendSearchEntry(entry, site, lines);
+  html::AppendSearchEntry(entry, site, text);
   std::vector<std::string> strings = ReadEntry(entry);
   Expect(strings.size() == lines.size() + 1, "an entry holds the title and every line");
-  Expect(strings[0] == codepage::GlyphsToUtf8(page, html::TopicTitle(lines)),
+  Expect(strings[0] == codepage::GlyphsToUtf8(page, html::PageTitle(text)),
          "the entry's title is the topic's title");
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Expect(strings[i + 1] == codepage::GlyphsToUtf8(page, WithoutMarks(lines[i])),

@@ -5,12 +5,11 @@
 
 #include "helpfile/encoding_check.h"
 #include "helpfile/show_text.h"
+#include "helpfile/topic_text.h"
 
 namespace helpfile {
 
 namespace {
-
-using helpformat::kKeywordMark;
 
 std::string Num(std::size_t value) { return std::to_string(value); }
 
@@ -30,19 +29,13 @@ std::string Entries(std::size_t count) {
   return Num(count) + (count == 1 ? " entry" : " entries");
 }
 
-// A topic's first line without its keyword delimiters, cut to 50
-// characters: how the dump names a topic wherever it is a target. Taken
-// once per topic, however many references lead there.
+// A topic's title cut to 50 characters: how the dump names a topic wherever
+// it is a target. Taken once per topic, however many references lead there.
 std::string Title(const DecodedText& text) {
   constexpr std::size_t kLongest = 50;  // keeps index and reference lines short
-  std::string title;
-  if (text.lines.empty()) return title;
-  for (char c : text.lines.front()) {
-    if (c == static_cast<char>(kKeywordMark)) continue;
-    if (title.size() == kLongest) return title + "...";
-    title += c;
-  }
-  return title;
+  if (text.lines.empty()) return {};
+  std::string title(TopicTitle(MakeTopicText({text.lines.front()}, {})));
+  return title.size() > kLongest ? title.substr(0, kLongest) + "..." : title;
 }
 
 // The titles of all topics, shown as the dump shows text.
@@ -84,26 +77,16 @@ void DumpIndex(const HelpFile& file, const Titles& titles, std::string& out) {
   }
 }
 
-// One line of topic text, each pair of delimiters shown as [text]->target;
-// `next` counts the cross references of the topic so far.
-std::string ShowLine(const std::string& line, const std::vector<std::uint16_t>& keywords,
-                     std::size_t& next) {
+// One line of topic text, each cross reference shown as [text]->target.
+std::string ShowLine(const TextLine& line, const std::vector<TextLink>& links) {
   std::string shown;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    std::size_t open = line.find(static_cast<char>(kKeywordMark), at);
-    std::size_t close = open == std::string::npos
-                            ? std::string::npos
-                            : line.find(static_cast<char>(kKeywordMark), open + 1);
-    if (close == std::string::npos) {
-      shown += ShowText(std::string_view(line).substr(at));
-      break;
+  for (const TextRun& run : line.runs) {
+    if (run.link == kPlainRun) {
+      shown += ShowText(run.text);
+      continue;
     }
-    shown += ShowText(std::string_view(line).substr(at, open - at));
-    shown += "[" + ShowText(std::string_view(line).substr(open + 1, close - open - 1)) + "]->";
-    shown += next < keywords.size() ? Num(keywords[next]) : std::string("?");
-    ++next;
-    at = close + 1;
+    const TextLink& link = links[run.link];
+    shown += "[" + ShowText(run.text) + "]->" + (link.target ? Num(*link.target) : std::string("?"));
   }
   return shown;
 }
@@ -115,16 +98,17 @@ void DumpTopic(const HelpFile& file, const Titles& titles, std::size_t t,
          (text.lines.empty() ? std::string("no lines") : Plural(text.lines.size(), "line")) +
          ", " + Plural(text.codes.size(), "code") + " in " + Plural(topic.text_bytes, "byte") +
          ", " + Plural(topic.keywords.size(), "cross reference") + "\n";
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    std::string shown = ShowLine(text.lines[i], topic.keywords, next);
+  TopicText shown_text = MakeTopicText(text.lines, topic.keywords);
+  for (std::size_t i = 0; i < shown_text.lines.size(); ++i) {
+    std::string shown = ShowLine(shown_text.lines[i], shown_text.links);
     out += RightAligned(Num(i + 1), 5) + " |" + (shown.empty() ? "" : " " + shown) + "\n";
   }
   for (std::size_t j = 0; j < topic.keywords.size(); ++j) {
     out += "      cross reference " + Num(j) + " -> " + Target(titles, topic.keywords[j]) + "\n";
   }
-  if (next != topic.keywords.size()) {
-    out += "      note: the text holds " + Plural(next, "delimiter pair") +
+  std::size_t links = shown_text.links.size();
+  if (links != topic.keywords.size()) {
+    out += "      note: the text holds " + Plural(links, "cross reference") +
            ", the keyword record lists " + Plural(topic.keywords.size(), "target") + "\n";
   }
 }

@@ -9,12 +9,11 @@
 #include "common/text_file.h"
 #include "helpfile/delimiter_plan.h"
 #include "helpfile/show_text.h"
+#include "helpfile/topic_text.h"
 
 namespace helpfile {
 
 namespace {
-
-using helpformat::kKeywordMark;
 
 constexpr unsigned char kReplacedChar = 0x15;  // the compiler stores it alone as 0x05
 
@@ -171,15 +170,15 @@ std::vector<std::size_t> MostFrequent(const std::vector<std::size_t>& targets, c
 std::vector<std::size_t> ForcedTargets(const HelpFile& file) {
   std::vector<std::size_t> targets;
   for (const Topic& topic : file.topics) {
-    std::size_t marks = 0;
-    for (const std::string& line : topic.text.lines) {
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (static_cast<unsigned char>(line[i]) != kKeywordMark) continue;
-        ++marks;
-        bool forced = i + 1 == line.size() || IsDigit(static_cast<unsigned char>(line[i + 1]));
-        // Delimiters pair up in order: mark 2k closes cross reference k - 1.
-        std::size_t k = marks / 2;
-        if (forced && marks % 2 == 0 && k <= topic.keywords.size()) targets.push_back(topic.keywords[k - 1]);
+    TopicText text = MakeTopicText(topic.text.lines, topic.keywords);
+    for (const TextLine& line : text.lines) {
+      for (std::size_t r = 0; r < line.runs.size(); ++r) {
+        if (line.runs[r].link == kPlainRun) continue;
+        const TextLink& link = text.links[line.runs[r].link];
+        bool last = r + 1 == line.runs.size();
+        bool forced = last || (line.runs[r + 1].link == kPlainRun &&
+                               IsDigit(static_cast<unsigned char>(line.runs[r + 1].text[0])));
+        if (forced && link.closed && link.target) targets.push_back(*link.target);
       }
     }
   }

@@ -1,12 +1,8 @@
 #include "html/pages.h"
 
-#include "helpfile/format.h"
-
 namespace html {
 
 namespace {
-
-constexpr char kMark = static_cast<char>(helpformat::kKeywordMark);
 
 void AppendNumber(std::string& out, std::size_t value) { out += std::to_string(value); }
 
@@ -74,38 +70,25 @@ void AppendBar(std::string& out, const SiteText& site, std::size_t current,
 
 void AppendTail(std::string& out) { out += "</body>\n</html>\n"; }
 
-// One line of topic text; `next` counts the delimiter pairs of the topic so
-// far, pair j leading to keywords[j].
-void AppendLine(std::string& out, const SiteText& site, std::string_view line,
-                const std::vector<std::uint16_t>& keywords, std::size_t& next) {
-  std::size_t at = 0;
-  while (at < line.size()) {
-    std::size_t open = line.find(kMark, at);
-    std::size_t close = open == std::string_view::npos ? open : line.find(kMark, open + 1);
-    if (close == std::string_view::npos) {
-      // A delimiter without a partner marks nothing; the text around it stays.
-      if (open != std::string_view::npos) {
-        AppendMarkup(out, *site.chars, line.substr(at, open - at));
-        at = open + 1;
-      }
-      AppendMarkup(out, *site.chars, line.substr(at));
-      return;
+void AppendLine(std::string& out, const SiteText& site, const helpfile::TextLine& line,
+                const std::vector<helpfile::TextLink>& links) {
+  for (const helpfile::TextRun& run : line.runs) {
+    if (run.link == helpfile::kPlainRun) {
+      AppendMarkup(out, *site.chars, run.text);
+      continue;
     }
-    AppendMarkup(out, *site.chars, line.substr(at, open - at));
-    std::string_view text = line.substr(open + 1, close - open - 1);
-    std::size_t pair = next++;
-    if (pair < keywords.size() && keywords[pair] < site.topics) {
+    const helpfile::TextLink& link = links[run.link];
+    if (link.target && *link.target < site.topics) {
       out += "<a href=\"";
-      out += TopicFileName(keywords[pair]);
+      out += TopicFileName(*link.target);
       out += "\">";
-      AppendMarkup(out, *site.chars, text);
+      AppendMarkup(out, *site.chars, run.text);
       out += "</a>";
     } else {
       out += "<span class=\"broken\" title=\"This cross reference leads to no topic\">";
-      AppendMarkup(out, *site.chars, text);
+      AppendMarkup(out, *site.chars, run.text);
       out += "</span>";
     }
-    at = close + 1;
   }
 }
 
@@ -165,23 +148,18 @@ std::string SiteName(const PageChars& chars, const std::string* title,
   return name;
 }
 
-std::string TopicTitle(const std::vector<std::string>& lines) {
-  if (lines.empty()) return {};
-  std::string title;
-  for (char c : lines.front()) {
-    if (c != kMark) title += c;
-  }
+std::string PageTitle(const helpfile::TopicText& text) {
+  std::string_view title = helpfile::TopicTitle(text);
   std::size_t first = 0;
   while (first < title.size() && IsBlank(title[first])) ++first;
   std::size_t last = title.size();
   while (last > first && IsBlank(title[last - 1])) --last;
-  return title.substr(first, last - first);
+  return std::string(title.substr(first, last - first));
 }
 
 void AppendTopicPage(std::string& out, const SiteText& site, std::size_t number,
-                     const std::vector<std::string>& lines,
-                     const std::vector<std::uint16_t>& keywords) {
-  std::string title = TopicTitle(lines);
+                     const helpfile::TopicText& text) {
+  std::string title = PageTitle(text);
   std::string title_markup;
   if (title.empty()) {
     title_markup = "Topic " + std::to_string(number);
@@ -193,13 +171,12 @@ void AppendTopicPage(std::string& out, const SiteText& site, std::size_t number,
   // The newline after <pre> is dropped by every parser, so a first line that
   // is empty stays a line.
   out += "<main class=\"window\">\n<pre id=\"text\">\n";
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
     if (i > 0) out += '\n';
     out += "<span id=\"l";
     AppendNumber(out, i + 1);
     out += "\">";
-    AppendLine(out, site, lines[i], keywords, next);
+    AppendLine(out, site, text.lines[i], text.links);
     out += "</span>";
   }
   out += "</pre>\n</main>\n";
@@ -259,19 +236,13 @@ std::string_view SearchDataHead() {
          "var helpTopics = [\n";
 }
 
-void AppendSearchEntry(std::string& out, const SiteText& site,
-                       const std::vector<std::string>& lines) {
+void AppendSearchEntry(std::string& out, const SiteText& site, const helpfile::TopicText& text) {
   out += "[\"";
-  AppendScript(out, *site.chars, TopicTitle(lines));
+  AppendScript(out, *site.chars, PageTitle(text));
   out += '"';
-  for (const std::string& line : lines) {
+  for (const helpfile::TextLine& line : text.lines) {
     out += ",\"";
-    for (std::size_t at = 0; at < line.size();) {
-      std::size_t mark = line.find(kMark, at);
-      std::size_t end = mark == std::string::npos ? line.size() : mark;
-      AppendScript(out, *site.chars, std::string_view(line).substr(at, end - at));
-      at = end + 1;
-    }
+    AppendScript(out, *site.chars, line.text);
     out += '"';
   }
   out += "],\n";

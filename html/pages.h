@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "helpfile/topic_text.h"
 #include "html/index_groups.h"
 #include "html/page_text.h"
 
@@ -38,15 +39,13 @@ struct SiteText {
 std::string SiteName(const PageChars& chars, const std::string* title,
                      const std::string& description);
 
-/// A topic's title in help text bytes: its first line without keyword
-/// delimiters and outer blanks; empty when the topic has no such text.
-std::string TopicTitle(const std::vector<std::string>& lines);
+/// A topic's title in help text bytes without its outer blanks; empty when
+/// the topic has no such text.
+std::string PageTitle(const helpfile::TopicText& text);
 
-/// Appends the page of topic `number`. Its lines keep every blank; the
-/// delimiter pairs of the lines lead, in turn, to the topics in `keywords`.
+/// Appends the page of topic `number`. Its lines keep every blank.
 void AppendTopicPage(std::string& out, const SiteText& site, std::size_t number,
-                     const std::vector<std::string>& lines,
-                     const std::vector<std::uint16_t>& keywords);
+                     const helpfile::TopicText& text);
 
 std::string IndexPage(const SiteText& site, const std::vector<IndexGroup>& groups);
 std::string SearchPage(const SiteText& site);
@@ -54,8 +53,7 @@ std::string SearchPage(const SiteText& site);
 // search-data.js: the head, then one entry per topic in topic order, then the
 // tail. An entry holds the topic's title and its lines as plain text.
 std::string_view SearchDataHead();
-void AppendSearchEntry(std::string& out, const SiteText& site,
-                       const std::vector<std::string>& lines);
+void AppendSearchEntry(std::string& out, const SiteText& site, const helpfile::TopicText& text);
 std::string_view SearchDataTail();
 
 }  // namespace html

@@ -50,8 +50,9 @@ bool WriteTopics(HtmlRun& run, SiteWrite& out, const SiteText& site, const std::
       return false;
     }
     std::string page;
-    AppendTopicPage(page, site, t, topic.text->lines, file.topics[t].keywords);
-    AppendSearchEntry(out.search, site, topic.text->lines);
+    helpfile::TopicText text = helpfile::MakeTopicText(topic.text->lines, file.topics[t].keywords);
+    AppendTopicPage(page, site, t, text);
+    AppendSearchEntry(out.search, site, text);
     if (!QueuePage(out.pages, TopicFileName(t), std::move(page)) || !WriteSearchData(out, false)) {
       return false;
     }

@@ -124,7 +124,8 @@ TEST(HelpfileReader, FallbackTopicTwoIsAcceptedAndShownAsMissing) {
 // A source character 0x02 decodes like a delimiter but has no target: the
 // dump shows what it can instead of refusing.
 TEST(HelpfileReader, DumpToleratesDelimitersWithoutTargets) {
-  // "\x02A\x02 \x02" with one target: one pair, one lone delimiter.
+  // "\x02A\x02 \x02" with one target: one pair, then a lone delimiter that
+  // opens a cross reference to the line's end.
   std::vector<int> one_pair = {15, 2, 0, 1, 15, 2, 0, 2, 15, 2, 0, 0, 0, 15, 1, 0, 0};
   // two pairs but an empty keyword list
   std::vector<int> two_pairs = {15, 2, 0, 15, 2, 0, 15, 2, 0, 15, 2, 0, 0, 0, 15, 1, 0, 0};
@@ -132,9 +133,9 @@ TEST(HelpfileReader, DumpToleratesDelimitersWithoutTargets) {
       ParseHelpFile(BuildFile(0, "", "", {{one_pair, {0}}, {two_pairs, {}}}));
   ASSERT_TRUE(result.file) << helpfile::FormatError(result.error);
   std::string dump = helpfile::DumpHelpFile(*result.file);
-  EXPECT_NE(dump.find("    1 | [A]->0 \\x02\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("    1 | [A]->0 []->?\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("    1 | []->?[]->?\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("note: the text holds 2 delimiter pairs, the keyword record lists 0 targets"),
+  EXPECT_NE(dump.find("note: the text holds 2 cross references, the keyword record lists 0 targets"),
             std::string::npos)
       << dump;
 }

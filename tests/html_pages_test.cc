@@ -28,7 +28,7 @@ struct Site {
 std::string TopicPage(const Site& site, std::size_t number, const std::vector<std::string>& lines,
                       const std::vector<std::uint16_t>& keywords = {}) {
   std::string page;
-  html::AppendTopicPage(page, site.text, number, lines, keywords);
+  html::AppendTopicPage(page, site.text, number, helpfile::MakeTopicText(lines, keywords));
   return page;
 }
 
@@ -75,8 +75,10 @@ TEST(HtmlPages, TopicLinesAsTheReaderSeesThem) {
        "<span id=\"l1\"><span class=\"broken\" title=\"This cross reference leads to no "
        "topic\">A</span> <span class=\"broken\" title=\"This cross reference leads to no "
        "topic\">B</span></span>"},
-      {"a delimiter without a partner marks nothing", {"a\x02" "b"}, {}, CodePage::k437,
-       "<span id=\"l1\">ab</span>"},
+      {"a delimiter without a partner links to the line's end", {"a\x02" "b c", "\x02" "d\x02"},
+       {2, 0}, CodePage::k437,
+       "<span id=\"l1\">a<a href=\"topic-2.html\">b c</a></span>\n"
+       "<span id=\"l2\"><a href=\"topic-0.html\">d</a></span>"},
       {"markup in the text is shown, not run",
        {"<script>alert(1)</script> & \"q\" 'a'", "\x02<b>&\x02"}, {0}, CodePage::k437,
        "<span id=\"l1\">&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;q&quot; &#39;a&#39;"
@@ -170,7 +172,8 @@ TEST(HtmlPages, IndexPageLinksEntriesThatLeadToATopic) {
 TEST(HtmlPages, SearchEntriesAreScriptStrings) {
   Site site(1);
   std::string entry;
-  html::AppendSearchEntry(entry, site.text, {"a\"b\\c</script>&", "\x02K\x02 \x9B"});
+  html::AppendSearchEntry(entry, site.text,
+                          helpfile::MakeTopicText({"a\"b\\c</script>&", "\x02K\x02 \x9B"}, {}));
   EXPECT_EQ(entry,
             "[\"a\\\"b\\\\c\\u003c/script\\u003e\\u0026\",\"a\\\"b\\\\c\\u003c/script\\u003e\\u0026\","
             "\"K \xC2\xA2\"],\n");

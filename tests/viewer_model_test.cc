@@ -52,37 +52,19 @@ void Type(Viewer& v, const std::string& text) {
   for (char c : text) viewer::HandleKey(v, Char(static_cast<unsigned char>(c)));
 }
 
+// The pairing itself is tested with helpfile/topic_text; here the rows and
+// spans it becomes.
 TEST(ViewerLayout, RowsAndCrossReferenceSpans) {
-  struct Case {
-    std::vector<std::string> lines;
-    std::vector<std::uint16_t> targets;
-    std::vector<std::string> rows;
-    std::string spans;  // row:begin-end>target per link
-  };
-  const Case cases[] = {
-      {{}, {}, {}, ""},
-      {{"Title", "", "text"}, {}, {"Title", "", "text"}, ""},
-      {{"a \x02" "b\x02 c \x02" "dd\x02"}, {4, 7}, {"a b c dd"}, "0:2-3>4 0:6-8>7 "},
-      // Runs and tilde groups have become plain characters by now.
-      {{"~~ \x02~x~\x02 ----"}, {1}, {"~~ ~x~ ----"}, "0:3-6>1 "},
-      // Links on several rows keep reading order; an empty link is a place.
-      {{"\x02one\x02", "x\x02\x02y", "\x02three\x02"}, {5, 6, 7}, {"one", "xy", "three"},
-       "0:0-3>5 1:1-1>6 2:0-5>7 "},
-      // A delimiter left open closes at the line's end; a link that the
-      // keyword record does not list leads nowhere.
-      {{"a \x02open", "\x02x\x02"}, {3}, {"a open", "x"}, "0:2-6>3 1:0-1>-1 "},
-  };
-  for (const Case& c : cases) {
-    viewer::TopicLayout layout = viewer::LayoutTopic(7, {c.lines, c.targets});
-    EXPECT_EQ(layout.rows, c.rows);
-    std::string spans;
-    for (const viewer::LinkSpan& s : layout.links) {
-      spans += std::to_string(s.row) + ":" + std::to_string(s.begin) + "-" +
-               std::to_string(s.end) + ">" + std::to_string(s.target) + " ";
-    }
-    EXPECT_EQ(spans, c.spans) << (c.lines.empty() ? "" : c.lines[0]);
-    EXPECT_EQ(layout.title, c.rows.empty() ? "" : c.rows[0]);
+  viewer::TopicLayout layout =
+      viewer::LayoutTopic(7, {{"Ti\x02tle\x02", "", "a \x02open", "\x02x\x02"}, {3, 4}});
+  EXPECT_EQ(layout.rows, (std::vector<std::string>{"Title", "", "a open", "x"}));
+  std::string spans;
+  for (const viewer::LinkSpan& s : layout.links) {
+    spans += std::to_string(s.row) + ":" + std::to_string(s.begin) + "-" + std::to_string(s.end) +
+             ">" + std::to_string(s.target) + " ";
   }
+  EXPECT_EQ(spans, "0:2-5>3 2:2-6>4 3:0-1>-1 ");
+  EXPECT_EQ(layout.title, "Title");
 }
 
 TEST(ViewerLayout, WidthIsTheWidestRowAndPipesGetBrackets) {

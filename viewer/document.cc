@@ -44,7 +44,7 @@ bool OpenDocument(std::string bytes, Document& doc, std::string& error) {
 
 std::size_t TopicCount(const Document& doc) { return doc.file.topics.size(); }
 
-bool ReadTopic(const Document& doc, std::size_t topic, TopicText& text, std::string& error) {
+bool ReadTopic(const Document& doc, std::size_t topic, TopicRecord& text, std::string& error) {
   if (topic >= doc.file.topics.size()) {
     error = "no topic " + std::to_string(topic);
     return false;

@@ -28,7 +28,7 @@ struct Document {
   FileStamp stamp;
 };
 
-struct TopicText {
+struct TopicRecord {
   std::vector<std::string> lines;        // keyword delimiters kept as 0x02
   std::vector<std::uint16_t> keywords;   // target of each cross reference
 };
@@ -46,6 +46,6 @@ std::size_t TopicCount(const Document& doc);
 
 /// Decodes topic `topic` (below TopicCount); on a fault in its codes
 /// `error` holds the reader's description.
-bool ReadTopic(const Document& doc, std::size_t topic, TopicText& text, std::string& error);
+bool ReadTopic(const Document& doc, std::size_t topic, TopicRecord& text, std::string& error);
 
 }  // namespace viewer

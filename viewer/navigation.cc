@@ -61,7 +61,7 @@ std::size_t BodyColumns(const Viewer& v) {
 }
 
 bool OpenPlace(Viewer& v, Place place) {
-  TopicText text;
+  TopicRecord text;
   std::string error;
   if (!ReadTopic(v.doc, place.topic, text, error)) {
     v.message = "Topic " + std::to_string(place.topic) + " cannot be shown: " + error;

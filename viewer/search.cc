@@ -19,7 +19,7 @@ bool FoldedMatch(std::string_view text, std::size_t at, std::string_view pattern
 }
 
 std::optional<std::vector<std::string>> RowsOf(const Document& doc, std::size_t topic) {
-  TopicText text;
+  TopicRecord text;
   std::string error;
   if (!ReadTopic(doc, topic, text, error)) return std::nullopt;  // shown as broken when opened
   return LayoutTopic(topic, text).rows;

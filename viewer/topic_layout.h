@@ -30,9 +30,9 @@ struct TopicLayout {
   std::size_t width = 0;          // of the widest row
 };
 
-/// Lays out topic `topic`. A delimiter left open at the end of a line (only
-/// other writers leave one) closes there.
-TopicLayout LayoutTopic(std::size_t topic, const TopicText& text);
+/// Lays out topic `topic`, its delimiters paired as helpfile/topic_text.h
+/// says.
+TopicLayout LayoutTopic(std::size_t topic, const TopicRecord& text);
 
 /// Each cross reference's text between `[` and `]`, as a topic is printed
 /// into a pipe.
