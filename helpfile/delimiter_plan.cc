@@ -1,5 +1,6 @@
 #include "helpfile/delimiter_plan.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -12,13 +13,27 @@ using helpformat::kKeywordMark;
 constexpr char kTilde = '~';
 constexpr std::int32_t kFallbackLabel = 2;
 constexpr int kNever = std::numeric_limits<int>::max() / 2;
-// Line plans tried for one topic before it is planned greedily instead.
+// Work on line plans for one topic before it is planned greedily instead:
+// a little more for each byte of its text and keyword record, so that the
+// time stays that of the file's size. Topics that the compiler writes from
+// a source need about 2 per byte, at most some 1,200 in all.
+constexpr std::size_t kPlanFloor = 16'384;
+constexpr std::size_t kPlanPerByte = 16;
 constexpr std::size_t kPlanBudget = 4'000'000;
+
+std::size_t PlanBudget(const Topic& topic) {
+  return std::min(kPlanBudget, kPlanFloor + kPlanPerByte * (topic.text_bytes + 2 * topic.keywords.size()));
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsMark(char c) { return static_cast<unsigned char>(c) == kKeywordMark; }
 
-std::size_t Digits(std::int32_t label) { return std::to_string(label).size(); }
+// Labels are topic numbers, 0 to 65535: never negative.
+std::size_t Digits(std::int32_t label) {
+  std::size_t digits = 1;
+  for (; label >= 10; label /= 10) ++digits;
+  return digits;
+}
 
 // A lone tilde must not touch a tilde of the text, which would join it
 // into a tilde group.
@@ -176,11 +191,19 @@ std::size_t PlainLength(std::string_view line) {
   return length;
 }
 
+bool Plannable(std::string_view line, std::size_t capacity) {
+  return CountMarks(line) <= MarksALineHolds(capacity);
+}
+
 // Lines in order, each taking as many of the remaining targets as it can
 // with the cheapest forms: used where the full plan would take too long.
-TopicPlan PlanGreedily(const Labels& labels, const Topic& topic) {
+TopicPlan PlanGreedily(const Labels& labels, const Topic& topic, std::size_t capacity) {
   TopicPlan plan;
   for (const std::string& line : topic.text.lines) {
+    if (!Plannable(line, capacity)) {
+      plan.lines.emplace_back();
+      continue;
+    }
     LinePlanner planner{labels, line, topic.keywords, plan.placed, Fit::kTight, {}, 0, {}, {}};
     planner.Run();
     std::size_t c = planner.most;
@@ -211,6 +234,10 @@ std::int32_t LabelOf(const Labels& labels, std::uint16_t target) {
   return target < labels.of_topic.size() ? labels.of_topic[target] : labels.unused;
 }
 
+std::size_t CountMarks(std::string_view line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), IsMark));
+}
+
 // Lines in order; reach[l] holds, for every count of targets placed before
 // line l that some plan of the earlier lines gives within the capacity, the
 // count before the line before (to walk back), and tight[l] whether that
@@ -219,6 +246,8 @@ TopicPlan PlanTopic(const Labels& labels, const Topic& topic, std::size_t capaci
   const std::vector<std::string>& lines = topic.text.lines;
   std::size_t k = topic.keywords.size();
   if (k == 0) return TopicPlan{std::vector<std::vector<Pair>>(lines.size()), 0};
+  std::size_t budget = PlanBudget(topic);
+  if ((lines.size() + 1) * (k + 1) > budget) return PlanGreedily(labels, topic, capacity);
   constexpr std::size_t kUnreached = std::numeric_limits<std::size_t>::max();
   std::vector<std::vector<std::size_t>> reach(lines.size() + 1, std::vector<std::size_t>(k + 1, kUnreached));
   std::vector<std::vector<bool>> tight(lines.size() + 1, std::vector<bool>(k + 1));
@@ -226,14 +255,19 @@ TopicPlan PlanTopic(const Labels& labels, const Topic& topic, std::size_t capaci
   std::size_t work = 0;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     int room = static_cast<int>(capacity) - static_cast<int>(PlainLength(lines[l]));
+    bool plannable = Plannable(lines[l], capacity);
     for (std::size_t m = 0; m <= k; ++m) {
       if (reach[l][m] == kUnreached) continue;
+      if (!plannable) {
+        reach[l + 1][m] = m;
+        continue;
+      }
       LinePlanner tidy{labels, lines[l], topic.keywords, m, Fit::kTidy, {}, 0, {}, {}};
       tidy.Run();
       LinePlanner full{labels, lines[l], topic.keywords, m, Fit::kTight, {}, 0, {}, {}};
       if (!tidy.marks.empty()) full.Run();
       work += 2 * (tidy.marks.size() + 1) * (tidy.most + 1);
-      if (work > kPlanBudget) return PlanGreedily(labels, topic);
+      if (work > budget) return PlanGreedily(labels, topic, capacity);
       for (std::size_t c = 0; c <= tidy.most; ++c) {
         if (reach[l + 1][m + c] != kUnreached) continue;
         bool fits_tidy = tidy.Best(c) <= room;
@@ -244,12 +278,13 @@ TopicPlan PlanTopic(const Labels& labels, const Topic& topic, std::size_t capaci
       }
     }
   }
-  if (reach[lines.size()][k] == kUnreached) return PlanGreedily(labels, topic);
+  if (reach[lines.size()][k] == kUnreached) return PlanGreedily(labels, topic, capacity);
   TopicPlan plan;
   plan.lines.resize(lines.size());
   plan.placed = k;
   for (std::size_t l = lines.size(), m = k; l-- > 0;) {
     std::size_t before = reach[l + 1][m];
+    if (before == m) continue;  // the line takes no target
     Fit fit = tight[l + 1][m] ? Fit::kTight : Fit::kTidy;
     LinePlanner planner{labels, lines[l], topic.keywords, before, fit, {}, 0, {}, {}};
     planner.Run();

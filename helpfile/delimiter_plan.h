@@ -56,9 +56,18 @@ struct TopicPlan {
   std::size_t placed = 0;                // targets that found a pair
 };
 
+/// The delimiter characters of a decoded line.
+std::size_t CountMarks(std::string_view line);
+/// The most delimiter characters a written line of `capacity` bytes holds:
+/// each takes a byte of it, except one that closes a keyword at the line's
+/// end. A line with more is planned with none of them as a pair.
+inline std::size_t MarksALineHolds(std::size_t capacity) { return capacity + 1; }
+
 /// Places the topic's targets so that every written line keeps within
 /// `capacity` where that can be done at all; otherwise places as many as
-/// it can.
+/// it can. Memory and time are those of the topic's size: a line of
+/// `capacity` bounds a line's plan, and a topic too large to plan in full is
+/// planned greedily.
 TopicPlan PlanTopic(const Labels& labels, const Topic& topic, std::size_t capacity);
 
 /// The source line for a decoded line and its pairs.

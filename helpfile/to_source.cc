@@ -64,7 +64,11 @@ void CheckTopicLine(Writer& w, std::size_t t, std::size_t l, std::string_view de
   if (HasLoneReplacedChar(decoded)) {
     Problem(w, where + "holds the byte 0x15 alone, which the compiler stores as 0x05");
   }
-  if (written.size() > static_cast<std::size_t>(kLineCapacity)) {
+  std::size_t marks = CountMarks(decoded);
+  if (marks > MarksALineHolds(kLineCapacity)) {
+    Problem(w, where + "holds " + Num(marks) + " delimiter characters, more than a source line of " +
+                   Num(kLineCapacity) + " bytes can hold");
+  } else if (written.size() > static_cast<std::size_t>(kLineCapacity)) {
     Problem(w, where + "needs " + Num(written.size()) + " bytes as source, more than the " +
                    Num(kLineCapacity) + " a line keeps");
   }

@@ -119,6 +119,33 @@ TEST(HelpfileHelpdump, ManyReferencesToALongLineDumpInLinearTime) {
   EXPECT_EQ(count, 8u * references.size());
 }
 
+// 25 topics, each one line of 3,300 empty cross references (6,600
+// delimiter characters) and 3,300 targets: no source line of 160 bytes can
+// hold that line, so --source says so, plans nothing on it and ends 3. It
+// used to plan each line in memory of marks times targets (515 MB, 1.6 s a
+// topic).
+TEST(HelpfileHelpdump, SourceRefusesALineWithMoreDelimitersThanALineHolds) {
+  std::vector<int> line;
+  for (int mark = 0; mark < 6600; ++mark) line.insert(line.end(), {15, 2, 0});
+  line.insert(line.end(), {0, 0, 15, 1, 0, 0});
+  std::vector<helpfile_fixture::TopicSpec> topics(25, {line, std::vector<unsigned>(3300, 1)});
+  std::string dir = testing_support::MakeTempDir();
+  testing_support::WriteFile(dir + "/marks.hlp", helpfile_fixture::BuildFile(0, "", "", topics));
+  auto start = std::chrono::steady_clock::now();
+  ProgramResult run = RunProgram({"/bin/sh", "-c", "exec '" Helpdump_PATH "' --source marks.hlp 2>&1 >/dev/null"}, "", dir);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.output.find("marks.hlp: not written back exactly: topic 24 line 1: holds 6600 delimiter "
+                            "characters, more than a source line of 160 bytes can hold"),
+            std::string::npos)
+      << run.output.substr(0, 400);
+  // The sanitizers' shadow memory and checks are no part of the bounds.
+  if (!testing_support::kAddressSanitizer) {
+    EXPECT_LT(seconds, 0.5);
+    EXPECT_LT(run.peak_rss_kb, 50 * 1024);
+  }
+}
+
 // The three single-byte changes of the compiled sample that no compiler
 // can write: a table entry of 0, a table entry that repeats the one before
 // it while later ones differ, an index keyword out of order.

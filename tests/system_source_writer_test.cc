@@ -92,6 +92,8 @@ TEST(SourceWriter, NamesWhatCannotBeWrittenBackExactly) {
       {"CR or byte 26", [](helpfile::HelpFile& f) { f.topics[0].text.lines[0] = "a\rb"; }},
       {"0x15 alone", [](helpfile::HelpFile& f) { f.topics[0].text.lines[0] = "a\x15" "b"; }},
       {"needs 161 bytes", [](helpfile::HelpFile& f) { f.topics[0].text.lines[0] = std::string(160, '~'); }},
+      {"holds 162 delimiter characters, more than a source line of 160 bytes can hold",
+       [](helpfile::HelpFile& f) { f.topics[0].text.lines[0] = std::string(162, '\x02'); }},
       {"have no pair", [](helpfile::HelpFile& f) { f.topics[0].keywords = {0}; }},
       {"holds a blank", [](helpfile::HelpFile& f) { f.index[0].keyword = "two words"; }},
       {"makes it no index line", [](helpfile::HelpFile& f) { f.index[0].keyword = "#key"; }},

@@ -83,7 +83,9 @@ RunningProgram LaunchProgram(const std::vector<std::string>& argv, const RunOpti
 ProgramResult WaitForProgram(RunningProgram& program) {
   ProgramResult result;
   int status = 0;
-  waitpid(program.pid, &status, 0);
+  struct rusage usage {};
+  wait4(program.pid, &status, 0, &usage);
+  result.peak_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.output = ReadFile(program.work + "/stdout");

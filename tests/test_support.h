@@ -26,6 +26,7 @@ struct ProgramResult {
   std::string output;  // everything the program wrote to standard output
   int exit_code = -1;  // -1 when it did not exit normally
   int signal = 0;      // the signal that ended it, 0 if none
+  long peak_rss_kb = 0;  // its peak resident set size
 };
 
 /// Runs `argv[0]` with the given arguments in `directory` (current one when
