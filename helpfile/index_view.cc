@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/keyword_order.h"
 #include "common/text.h"
 
 namespace helpfile {
@@ -16,18 +17,8 @@ int Group(std::string_view keyword) {
   return UpperByte(static_cast<unsigned char>(keyword[0])) - 'A' + 1;
 }
 
-int CompareFolded(std::string_view a, std::string_view b) {
-  std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    int left = UpperByte(static_cast<unsigned char>(a[i]));
-    int right = UpperByte(static_cast<unsigned char>(b[i]));
-    if (left != right) return left - right;
-  }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
+  return text.size() >= prefix.size() && CompareKeywords(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 }  // namespace
@@ -43,7 +34,7 @@ IndexView BuildIndexView(const std::vector<IndexEntry>& index) {
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     int by_group = Group(index[a].keyword) - Group(index[b].keyword);
     if (by_group != 0) return by_group < 0;
-    return CompareFolded(index[a].keyword, index[b].keyword) < 0;
+    return CompareKeywords(index[a].keyword, index[b].keyword) < 0;
   });
   IndexView view;
   std::string heading;
@@ -68,7 +59,7 @@ std::optional<std::size_t> FindKeywordRow(const IndexView& view, std::string_vie
 std::optional<std::size_t> FindKeyword(const std::vector<IndexEntry>& index,
                                        std::string_view keyword) {
   for (std::size_t e = 0; e < index.size(); ++e) {
-    if (CompareFolded(index[e].keyword, keyword) == 0) return e;
+    if (CompareKeywords(index[e].keyword, keyword) == 0) return e;
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include "compiler/compile.h"
 #include "test_support.h"
+#include "viewer/navigation.h"
 #include "viewer/viewer.h"
 
 namespace {

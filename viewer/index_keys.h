@@ -2,7 +2,8 @@
 // one.
 #pragma once
 
-#include "viewer/viewer.h"
+#include "viewer/key.h"
+#include "viewer/state.h"
 
 namespace viewer {
 

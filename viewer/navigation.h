@@ -6,9 +6,16 @@
 #include <cstddef>
 #include <optional>
 
-#include "viewer/viewer.h"
+#include "viewer/state.h"
 
 namespace viewer {
+
+/// Rows and columns of topic text in view for the current terminal size.
+std::size_t BodyRows(const Viewer& v);
+std::size_t BodyColumns(const Viewer& v);
+
+/// Opens `place.topic` with the rest of `place` kept where it fits.
+bool OpenPlace(Viewer& v, Place place);
 
 /// The first row (or column) from which `in_view` of `length` still fill the view.
 std::size_t MaxStart(std::size_t length, std::size_t in_view);

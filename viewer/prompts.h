@@ -1,7 +1,8 @@
 // The search and go-to prompts on the status line, and searching on.
 #pragma once
 
-#include "viewer/viewer.h"
+#include "viewer/key.h"
+#include "viewer/state.h"
 
 namespace viewer {
 

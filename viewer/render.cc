@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "helpfile/show_text.h"
+#include "viewer/navigation.h"
 #include "viewer/utf8.h"
 
 namespace viewer {
@@ -214,6 +215,29 @@ std::string RowRoles(const Frame& frame, int row) {
     roles.pop_back();
   }
   return roles;
+}
+
+const std::vector<std::string>& KeyHelp() {
+  static const std::vector<std::string> rows = {
+      "Tab            select the next cross reference",
+      "Shift+Tab      select the previous cross reference",
+      "Enter          follow the selected cross reference",
+      "Backspace, b   back to the previous topic (also Alt+F1)",
+      "i              the index (also Shift+F1): type letters to find a keyword,",
+      "               Backspace takes one back, Enter opens it, Esc returns",
+      "/              search every topic, ignoring case",
+      "n              the next hit of the last search",
+      "g              go to a topic by its number",
+      "Up, Down       scroll a line",
+      "PgUp, PgDn     scroll a page",
+      "Home, End      the top and the end of the topic",
+      "Left, Right    scroll sideways when a line is wider than the window",
+      "r              read the file again",
+      "e              edit the source at the topic's label line (with --source)",
+      "F1             this page",
+      "q, Esc         quit",
+  };
+  return rows;
 }
 
 }  // namespace viewer

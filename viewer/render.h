@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/viewer.h"
+#include "viewer/state.h"
 
 namespace viewer {
 
@@ -38,6 +38,9 @@ std::string RowText(const Frame& frame, int row);
 /// The roles of row `row`, one letter a cell (t f l s h H S), trailing
 /// text-role blanks dropped: for tests that check what is highlighted.
 std::string RowRoles(const Frame& frame, int row);
+
+/// The help for the keys, one row each.
+const std::vector<std::string>& KeyHelp();
 
 /// "topic 12 · line 3 of 40".
 std::string PositionText(const Viewer& v);
