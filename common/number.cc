@@ -55,6 +55,7 @@ ParsedNumber ParseInt16(std::string_view text) {
     if (digits == text.size()) {
       ParsedNumber result;
       result.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
+      result.within_16_bits = value <= 0xFFFFu;
       return result;
     }
   }
@@ -74,6 +75,7 @@ ParsedNumber ParseInt16(std::string_view text) {
   if (!hex && (value < INT32_MIN || value > INT32_MAX)) return Failure(text.size());
   ParsedNumber result;
   result.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFFu));
+  result.within_16_bits = value >= -32768 && value <= 0xFFFF;
   return result;
 }
 

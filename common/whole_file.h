@@ -12,3 +12,10 @@
 /// ..." or "cannot read it: ...", with the system's reason).
 bool ReadWholeFile(const std::string& path, std::size_t longest, std::string& bytes,
                    std::string& error);
+
+/// The same for a reader that must never wait: only a plain file whose
+/// size is known and at most `longest` is read, opened without waiting
+/// for a peer, and only as many bytes as its size. A FIFO, a device, a
+/// folder or a file that tells no size (as /proc's do, and an empty one)
+/// gives false.
+bool ReadPlainFile(const std::string& path, std::size_t longest, std::string& bytes, std::string& error);

@@ -27,7 +27,9 @@ authoring::Analysis Analyse(const Document& document) {
 
 std::vector<authoring::Finding> LineEndFindings(const std::string& path) {
   std::string bytes, error;
-  if (path.empty() || !ReadWholeFile(path, kMaxSourceFile, bytes, error) || bytes.size() > kMaxSourceFile) return {};
+  // The server's one thread must not wait on a FIFO, a device or a file
+  // that never ends.
+  if (path.empty() || !ReadPlainFile(path, kMaxSourceFile, bytes, error)) return {};
   authoring::Outline outline = authoring::ReadOutline(bytes, path);
   authoring::CheckOptions options;
   for (const authoring::CheckInfo& check : authoring::AllChecks()) {

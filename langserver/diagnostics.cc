@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "langserver/editor_places.h"
 #include "langserver/handlers.h"
@@ -13,6 +14,8 @@
 
 namespace langserver {
 namespace {
+
+constexpr std::size_t kMostDiagnostics = 1000;
 
 struct DiagnosticContext {
   const Document& document;
@@ -58,7 +61,7 @@ struct Diagnostic {
   std::string related;    // relatedInformation as JSON, none when empty
 };
 
-void AppendDiagnostic(std::string& out, const Diagnostic& d) {
+void WriteDiagnostic(std::string& out, const Diagnostic& d) {
   out += out.size() > 1 ? ",{\"range\":" : "{\"range\":";
   AppendRangeJson(out, d.range);
   out += ",\"severity\":";
@@ -78,37 +81,64 @@ void AppendDiagnostic(std::string& out, const Diagnostic& d) {
   out += '}';
 }
 
-// The other label lines with the label of the topic opened at `line`.
-std::string OtherLabelLines(const DiagnosticContext& context, std::uint32_t line) {
-  std::string related = "[";
+// The diagnostics of one document, as a JSON array: at most kMostDiagnostics,
+// so that a source with thousands of faults (400 copies of one label line
+// make 79,800 reports) still gives a message an editor can take.
+struct DiagnosticList {
+  std::string json = "[";
+  std::size_t count = 0;  // the ones left out too
+  Range first_left_out;
+};
+
+void AppendDiagnostic(DiagnosticList& list, const Diagnostic& d) {
+  if (list.count < kMostDiagnostics) WriteDiagnostic(list.json, d);
+  if (list.count == kMostDiagnostics) list.first_left_out = d.range;
+  ++list.count;
+}
+
+// The array closed; where diagnostics were left out, one more says how
+// many, at the first of them.
+std::string Finish(DiagnosticList& list) {
+  if (list.count > kMostDiagnostics) {
+    std::string message = std::to_string(list.count - kMostDiagnostics) +
+                          " more reports and findings are not shown here; Helplint lists them all";
+    WriteDiagnostic(list.json, Diagnostic{list.first_left_out, kSeverityInformation, "Helpls", "", message, ""});
+  }
+  return list.json + "]";
+}
+
+// The label line of the first topic with the label of the topic opened at
+// `line`, the one that the compiler takes, as related information.
+std::string FirstLabelLine(const DiagnosticContext& context, std::uint32_t line) {
   const auto& topics = context.analysis.outline.topics;
   auto topic = std::lower_bound(topics.begin(), topics.end(), line,
                                 [](const authoring::Topic& t, std::uint32_t l) { return t.label_line < l; });
-  if (topic != topics.end() && topic->label_line == line) {
-    for (const authoring::Topic& other : topics) {
-      if (other.label != topic->label || other.label_line == line) continue;
-      related += related.size() > 1 ? ",{\"location\":{\"uri\":" : "{\"location\":{\"uri\":";
-      related += JsonString(context.document.uri);
-      related += ",\"range\":";
-      AppendRangeJson(related, RangeOfLine(context.document, other.label_line, context.encoding));
-      related += "},\"message\":";
-      related += JsonString("the label of topic " + std::to_string(other.number));
-      related += '}';
-    }
-  }
-  return related + "]";
+  if (topic == topics.end() || topic->label_line != line) return "";
+  int first = context.analysis.FirstTopic(topic->label);
+  if (first < 0 || first == topic->number) return "";
+  const authoring::Topic& taken = topics[static_cast<std::size_t>(first)];
+  std::string related = "[{\"location\":{\"uri\":" + JsonString(context.document.uri) + ",\"range\":";
+  AppendRangeJson(related, RangeOfLine(context.document, taken.label_line, context.encoding));
+  related += "},\"message\":";
+  related += JsonString("the label of topic " + std::to_string(taken.number) + ", the one that the label leads to");
+  return related + "}]";
 }
 
-void AppendReports(const DiagnosticContext& context, std::string& list) {
+void AppendReports(const DiagnosticContext& context, DiagnosticList& list) {
   const authoring::Outline& outline = context.analysis.outline;
   std::uint32_t line = 0;
   std::array<std::size_t, kRefReportKinds> seen{};  // reports of each kind so far on `line`
+  bool duplicate_seen = false;                      // on `line`
   for (const authoring::Report& report : outline.reports) {
     if (SeverityOf(report.kind) == ReportSeverity::kProgress) continue;
     if (report.source_line != line) {
       line = report.source_line;
       seen.fill(0);
+      duplicate_seen = false;
     }
+    // Movrel reports a copy of a label once for every copy before it; the
+    // editor gets one diagnostic a copy, which points at the first.
+    if (report.kind == ReportKind::kDuplicateLabel && std::exchange(duplicate_seen, true)) continue;
     const authoring::CrossRef* ref = nullptr;
     for (std::size_t kind = 0; kind < kRefReportKinds; ++kind) {
       if (report.kind == kRefReports[kind].kind) ref = NthFitting(context.analysis, line, kRefReports[kind], seen[kind]++);
@@ -122,7 +152,7 @@ void AppendReports(const DiagnosticContext& context, std::string& list) {
         SeverityOf(report.kind) == ReportSeverity::kInformation ? kSeverityInformation : kSeverityError;
     diagnostic.source = "Movrel";
     diagnostic.message = ReportText(report.kind);
-    if (report.kind == ReportKind::kDuplicateLabel) diagnostic.related = OtherLabelLines(context, line);
+    if (report.kind == ReportKind::kDuplicateLabel) diagnostic.related = FirstLabelLine(context, line);
     AppendDiagnostic(list, diagnostic);
   }
 }
@@ -135,7 +165,7 @@ std::string_view FindingMessage(std::string_view message) {
 }
 
 void AppendFindings(const DiagnosticContext& context, const std::vector<authoring::Finding>& findings,
-                    std::string& list) {
+                    DiagnosticList& list) {
   for (const authoring::Finding& finding : findings) {
     Diagnostic diagnostic;
     diagnostic.range = finding.first_column > 0 && finding.last_column >= finding.first_column
@@ -160,14 +190,13 @@ void PublishDueDiagnostics(ServerState& state) {
     if (!analysis) continue;
     const Document& document = state.documents.find(uri)->second;
     DiagnosticContext context{document, *analysis, state.encoding};
-    std::string list = "[";
+    DiagnosticList list;
     AppendReports(context, list);
     AppendFindings(context, analysis->findings, list);
     AppendFindings(context, state.line_end_findings[uri], list);
-    list += ']';
     NotifyWritten(state, "textDocument/publishDiagnostics",
                   "{\"uri\":" + JsonString(uri) + ",\"version\":" + std::to_string(document.version) +
-                      ",\"diagnostics\":" + list + "}");
+                      ",\"diagnostics\":" + Finish(list) + "}");
   }
 }
 

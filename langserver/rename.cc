@@ -49,26 +49,11 @@ RenameSpot RenameSpotAt(const FeatureContext& context, SourcePlace place) {
   return result;
 }
 
-// A 16-bit number in the label syntax: an optional sign, then decimal
-// digits (at most 65535, or -32768) or '$' and at most four hexadecimal
-// digits' worth.
-std::optional<std::int16_t> NewLabel(std::string_view text, bool& hexadecimal) {
+// A number in the label syntax that 16 bits hold whole (at most 65535, or
+// -32768), without leading blanks.
+std::optional<std::int16_t> NewLabel(std::string_view text) {
   ParsedNumber parsed = ParseInt16(text);
-  if (text.empty() || text.front() == ' ' || !parsed.Ok()) return std::nullopt;
-  std::string_view digits = text;
-  bool negative = false;
-  if (digits.front() == '+' || digits.front() == '-') {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
-  }
-  hexadecimal = !digits.empty() && digits.front() == '$';
-  unsigned long value = 0;
-  for (char c : hexadecimal ? digits.substr(1) : digits) {
-    unsigned digit = c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
-    value = value * (hexadecimal ? 16 : 10) + digit;
-    if (value > 65536) return std::nullopt;
-  }
-  if (negative ? value > 32768 : value > 65535) return std::nullopt;
+  if (text.empty() || text.front() == ' ' || !parsed.Ok() || !parsed.within_16_bits) return std::nullopt;
   return parsed.value;
 }
 
@@ -127,8 +112,7 @@ Answer Rename(ServerState& state, const Json* params) {
   if (!place || !new_name) return Refuse(kInvalidParams, "rename needs a position and a new name");
   RenameSpot spot = RenameSpotAt(*context, *place);
   if (!spot.refusal.empty()) return Refuse(kRequestFailed, spot.refusal);
-  bool hexadecimal = false;
-  std::optional<std::int16_t> label = NewLabel(*new_name, hexadecimal);
+  std::optional<std::int16_t> label = NewLabel(*new_name);
   if (!label) {
     return Refuse(kRequestFailed, "A label is a 16-bit number, decimal or '$' and hexadecimal digits, not \"" +
                                       std::string(*new_name) + "\"");

@@ -2,6 +2,7 @@
 // text; every change makes the document's diagnostics due.
 #include <utility>
 
+#include "langserver/analysis.h"
 #include "langserver/handlers.h"
 
 namespace langserver {

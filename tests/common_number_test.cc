@@ -10,20 +10,28 @@ struct ParseCase {
   int error_position;
 };
 
+// The low 16 bits, and whether they are the whole number.
 TEST(ParseInt16, AcceptedTextsGiveLow16Bits) {
-  const ParseCase cases[] = {
-      {"12", 12, 0},          {" 12", 12, 0},         {"+7", 7, 0},
-      {"-5", -5, 0},          {" -5", -5, 0},         {"00012", 12, 0},
-      {"$1F", 31, 0},         {"$1f", 31, 0},         {"-$10", -16, 0},
-      {"$FFFF", -1, 0},       {"$8000", -32768, 0},   {"-$8000", -32768, 0},
-      {"$10000", 0, 0},       {"$FFFFFFFF", -1, 0},   {"32767", 32767, 0},
-      {"32768", -32768, 0},   {"65535", -1, 0},       {"65536", 0, 0},
-      {"-32769", 32767, 0},   {"2147483647", -1, 0},  {"-2147483648", 0, 0},
+  struct Accepted {
+    const char* text;
+    int value;
+    bool within_16_bits;
   };
-  for (const ParseCase& c : cases) {
+  const Accepted cases[] = {
+      {"12", 12, true},         {" 12", 12, true},          {"+7", 7, true},
+      {"-5", -5, true},         {" -5", -5, true},          {"00012", 12, true},
+      {"$1F", 31, true},        {"$1f", 31, true},          {"-$10", -16, true},
+      {"$FFFF", -1, true},      {"$8000", -32768, true},    {"-$8000", -32768, true},
+      {"$10000", 0, false},     {"$FFFFFFFF", -1, false},   {"32767", 32767, true},
+      {"32768", -32768, true},  {"65535", -1, true},        {"65536", 0, false},
+      {"-32768", -32768, true}, {"-32769", 32767, false},   {"-$8001", 32767, false},
+      {"2147483647", -1, false}, {"-2147483648", 0, false}, {"000065535", -1, true},
+  };
+  for (const Accepted& c : cases) {
     ParsedNumber parsed = ParseInt16(c.text);
     EXPECT_EQ(parsed.value, c.value) << "'" << c.text << "'";
     EXPECT_EQ(parsed.error_position, 0) << "'" << c.text << "'";
+    EXPECT_EQ(parsed.within_16_bits, c.within_16_bits) << "'" << c.text << "'";
   }
 }
 
