@@ -27,21 +27,6 @@ std::string_view LineText(std::string_view text, const std::vector<std::uint32_t
   return text.substr(begin, end - begin);
 }
 
-char32_t NextCharacter(std::string_view text, std::size_t& at) {
-  unsigned char first = static_cast<unsigned char>(text[at++]);
-  if (first < 0x80) return first;
-  int extra = first >= 0xF0 && first < 0xF5 ? 3 : first >= 0xE0 ? 2 : first >= 0xC2 ? 1 : -1;
-  if (extra < 0 || first >= 0xF5 || at + static_cast<std::size_t>(extra) > text.size()) return U'\uFFFD';
-  char32_t value = first & (0x3F >> extra);
-  for (int i = 0; i < extra; ++i) {
-    unsigned char next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return U'\uFFFD';
-    value = (value << 6) | (next & 0x3F);
-  }
-  at += static_cast<std::size_t>(extra);
-  return value;
-}
-
 namespace {
 
 std::uint32_t UnitsOfCharacter(char32_t c, std::size_t bytes, PositionEncoding encoding) {

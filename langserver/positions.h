@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.h"
+
 namespace langserver {
 
 enum class PositionEncoding { kUtf16, kUtf8 };
@@ -43,9 +45,5 @@ std::uint32_t UnitsOf(std::string_view line, std::uint32_t characters, PositionE
 /// line is the end of the line, one past the last line the end of the text.
 std::size_t OffsetOf(std::string_view text, const std::vector<std::uint32_t>& starts, Position position,
                      PositionEncoding encoding);
-
-/// Decodes the UTF-8 character at `at` (advancing `at`); a byte that starts
-/// no valid character counts as one character, U+FFFD.
-char32_t NextCharacter(std::string_view text, std::size_t& at);
 
 }  // namespace langserver

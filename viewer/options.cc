@@ -1,7 +1,7 @@
 #include "viewer/options.h"
 
+#include "common/utf8.h"
 #include "helpfile/index_view.h"
-#include "viewer/utf8.h"
 
 namespace viewer {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/utf8.h"
 #include "helpfile/show_text.h"
 #include "viewer/navigation.h"
-#include "viewer/utf8.h"
 
 namespace viewer {
 
