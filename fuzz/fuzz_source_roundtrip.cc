@@ -1,8 +1,9 @@
 // Help files back into sources, on arbitrary source bytes: the input becomes
 // a source after a first line naming the help file; whatever help file it
-// compiles to is written back as a source, which must compile to a file of
-// the same content (Helpdump --diff's comparison), unless the writer names
-// what it could not write back exactly. The outline and the author's checks
+// compiles to is written back as a source (as Helpdump --source writes and
+// checks it), which must compile to a file of the same content (Helpdump
+// --diff's comparison) whenever the writer names no problem: --source ends
+// 0 only for a source that gives the file's content. The outline and the author's checks
 // run over the same input and must keep their places within its lines.
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,11 @@
 
 #include "authoring/checks.h"
 #include "authoring/outline.h"
+#include "authoring/written_source.h"
 #include "compiler/compile.h"
 #include "fuzz_support.h"
 #include "helpfile/diff.h"
 #include "helpfile/reader.h"
-#include "helpfile/to_source.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (first.help_file.empty()) return 0;
   helpfile::ParseResult a = helpfile::ParseHelpFile(first.help_file);
   if (!a.file) Fail(("the compiled file is broken: " + helpfile::FormatError(a.error)).c_str());
-  helpfile::SourceText back = helpfile::WriteSource(*a.file, "f.hlp");
+  helpfile::SourceText back = authoring::WriteCheckedSource(*a.file, "f.hlp");
   if (!back.problems.empty()) return 0;
   CompileResult again = CompileHelpSource({"s", back.source}, BinarySink::kMemory);
   helpfile::ParseResult b = helpfile::ParseHelpFile(again.help_file);

@@ -204,6 +204,13 @@ TEST(HelpfileHelpdump, SourceAndDiffExitCodes) {
   source = RunProgram({Helpdump_PATH, "--source", "--outfile", "x.hlp", good});
   EXPECT_EQ(source.output.rfind("%OUTFILE x.hlp\r\n", 0), 0u) << source.output;
   EXPECT_EQ(RunProgram({Helpdump_PATH, "--source", cut}).exit_code, 2);
+#ifdef Movrel_PATH
+  // A file whose source, compiled again, loses a line: not exact.
+  testing_support::WriteFile(dir + "/near.txt", "%OUTFILE near.hlp\r\n" + testing_support::ReadFile(
+      PROJECT_ROOT_DIR "/fuzz/regressions/fuzz_source_roundtrip/table_from_dropped_lines"));
+  RunProgram({Movrel_PATH, "near.txt"}, "", dir);
+  EXPECT_EQ(RunProgram({Helpdump_PATH, "--source", dir + "/near.hlp"}).exit_code, 3);
+#endif
   EXPECT_EQ(RunProgram({Helpdump_PATH, "--source"}).exit_code, 2);
   EXPECT_EQ(RunProgram({Helpdump_PATH, "--diff", good, good}).exit_code, 0);
   testing_support::ProgramResult diff = RunProgram({Helpdump_PATH, "--diff", good, other});

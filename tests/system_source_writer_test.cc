@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/written_source.h"
 #include "compiler/compile.h"
 #include "helpfile/diff.h"
 #include "helpfile/reader.h"
 #include "helpfile/to_source.h"
+#include "test_support.h"
 
 namespace {
 
@@ -108,6 +110,34 @@ TEST(SourceWriter, NamesWhatCannotBeWrittenBackExactly) {
   }
   EXPECT_NE(helpfile::WriteSource(base, "a\nb").problems.at(0).find("control character"), std::string::npos);
   EXPECT_TRUE(helpfile::WriteSource(base, "x.hlp").problems.empty());
+}
+
+// A topic at the code limit whose left-out lines are full of one letter:
+// the compiler's table counted them, and the source written back, which
+// lacks them, gets another table and another cut. The writer alone cannot
+// see it; compiled again, the source shows it.
+TEST(SourceWriter, TheCheckedSourceCompilesToTheFilesContent) {
+  const std::string fuzz = PROJECT_ROOT_DIR "/fuzz/";
+  struct Case {
+    std::string input;
+    const char* problem;  // none when empty
+  };
+  const Case cases[] = {
+      {fuzz + "corpus/fuzz_source_roundtrip/near_code_limit", ""},
+      {fuzz + "regressions/fuzz_source_roundtrip/table_from_dropped_lines",
+       "compiled, the source gives other content (A: the file, B: the source compiled): topic 0 line 46: only in A: "},
+  };
+  for (const Case& c : cases) {
+    helpfile::HelpFile file = Compiled("%OUTFILE f.hlp\r\n" + testing_support::ReadFile(c.input));
+    EXPECT_TRUE(helpfile::WriteSource(file, "f.hlp").problems.empty()) << c.input;
+    std::vector<std::string> problems = authoring::WriteCheckedSource(file, "f.hlp").problems;
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << c.input;
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+  }
 }
 
 }  // namespace

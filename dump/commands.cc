@@ -1,4 +1,4 @@
-#include "helpfile/commands.h"
+#include "dump/commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "authoring/written_source.h"
 #include "common/whole_file.h"
 #include "helpfile/diff.h"
 #include "helpfile/reader.h"
-#include "helpfile/to_source.h"
 
 namespace helpfile {
 
@@ -48,7 +48,7 @@ std::string_view BaseName(std::string_view path) {
 int RunSource(const std::string& path, const std::string& outfile) {
   std::optional<HelpFile> file = Load(path);
   if (!file) return kUnreadable;
-  SourceText text = WriteSource(*file, outfile.empty() ? BaseName(path) : std::string_view(outfile));
+  SourceText text = authoring::WriteCheckedSource(*file, outfile.empty() ? BaseName(path) : std::string_view(outfile));
   std::cout << text.source;
   if (!Flushed()) return kUnreadable;
   for (const std::string& problem : text.problems) {

@@ -12,7 +12,7 @@
 #include "common/tool_options.h"
 #include "common/tool_start.h"
 #include "common/whole_file.h"
-#include "helpfile/commands.h"
+#include "dump/commands.h"
 #include "helpfile/dump.h"
 #include "helpfile/reader.h"
 
