@@ -3,7 +3,9 @@
 // file is unreadable or broken, or OUTDIR cannot be written; nothing was
 // published. 2: the command line is wrong.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "common/tool_options.h"
 #include "common/tool_start.h"
@@ -26,6 +28,16 @@ constexpr ToolOption kOptions[] = {{"title", true}, {"codepage", true}};
 
 constexpr ToolCommand kCommand = {"Helphtml", kUsage, kHelp, kOptions};
 
+// HELPHTML_PAGE_THREAD=1 makes the pages on a thread of their own whatever
+// the site's size, 0 never; unset or anything else leaves it to the size.
+html::HtmlOptions::PageThread PageThreadFromEnvironment() {
+  const char* setting = std::getenv("HELPHTML_PAGE_THREAD");
+  std::string_view value = setting ? setting : "";
+  if (value == "1") return html::HtmlOptions::PageThread::kAlways;
+  if (value == "0") return html::HtmlOptions::PageThread::kNever;
+  return html::HtmlOptions::PageThread::kBySize;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +45,7 @@ int main(int argc, char** argv) {
   ToolArguments args;
   if (std::optional<int> done = ReadToolCommandLine(kCommand, argc, argv, args)) return *done;
   html::HtmlRun run;
+  run.options.page_thread = PageThreadFromEnvironment();
   if (std::optional<std::string> title = args.Value("title")) run.options.title = *title;
   if (std::optional<std::string> page = args.Value("codepage")) {
     std::optional<codepage::CodePage> parsed = codepage::ParseCodePage(*page);

@@ -1,12 +1,12 @@
 #include "html/page_writer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "common/helper_thread.h"
 #include "html/site_folder.h"
 
 namespace html {
@@ -51,6 +51,18 @@ void* RunWriter(void* argument) {
   return nullptr;
 }
 
+// The thread takes no signal: an interrupt is the main thread's, and the
+// files half made are simply dropped with the staging folder. False when
+// no thread can be had.
+bool StartWriterThread(PageWriter& writer) {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  bool started = pthread_create(&writer.thread, nullptr, RunWriter, &writer) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return started;
+}
+
 // Without the thread, each page is written as it comes.
 bool WriteNow(PageWriter& writer, const std::string& name, const std::string& bytes) {
   std::string error;
@@ -76,14 +88,14 @@ bool HandOver(PageWriter& writer) {
 
 }  // namespace
 
-bool StartPageWriter(PageWriter& writer, const std::string& folder) {
+bool StartPageWriter(PageWriter& writer, const std::string& folder, bool threaded) {
   writer.folder = folder;
   writer.folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (writer.folder_fd < 0) {
     writer.error = "cannot open " + folder + ": " + std::strerror(errno);
     return false;
   }
-  writer.started = StartHelperThread(writer.thread, RunWriter, &writer);
+  writer.started = threaded && StartWriterThread(writer);
   return true;
 }
 

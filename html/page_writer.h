@@ -36,9 +36,10 @@ struct PageWriter {
   bool started = false;  // else the pages are written as they come
 };
 
-/// Opens `folder` and starts the thread; false with `error` set when the
-/// folder cannot be opened.
-bool StartPageWriter(PageWriter& writer, const std::string& folder);
+/// Opens `folder` and, when `threaded`, starts the thread (without one, or
+/// when none can be had, each file is made as it is queued); false with
+/// `error` set when the folder cannot be opened.
+bool StartPageWriter(PageWriter& writer, const std::string& folder, bool threaded);
 /// Hands a whole file to the thread. False once a file has failed: queue no
 /// more.
 bool QueuePage(PageWriter& writer, std::string name, std::string bytes);

@@ -14,6 +14,17 @@ namespace {
 
 // The search data is written in pieces of about this size.
 constexpr std::size_t kSearchDataPiece = 1 << 20;
+// From this many topics on, the pages are made on a thread of their own.
+constexpr std::size_t kThreadedSiteTopics = 1000;
+
+bool PagesOnAThread(const HtmlOptions& options, std::size_t topics) {
+  switch (options.page_thread) {
+    case HtmlOptions::PageThread::kAlways: return true;
+    case HtmlOptions::PageThread::kNever: return false;
+    case HtmlOptions::PageThread::kBySize: break;
+  }
+  return topics >= kThreadedSiteTopics;
+}
 
 // The reader's verdict on a broken file: the full check's, so that the
 // fault named is the one that stands first in the file, as Helpdump names it.
@@ -69,7 +80,7 @@ bool WriteSite(HtmlRun& run, SiteWrite& out, const std::string& bytes,
                        file.description);
   site.topics = file.topics.size();
   out.search = SearchDataHead();
-  return StartPageWriter(out.pages, out.folder.staging) &&
+  return StartPageWriter(out.pages, out.folder.staging, PagesOnAThread(run.options, site.topics)) &&
          CreateSiteFile(out.folder, kSearchData, out.search_data) &&
          QueuePage(out.pages, std::string(kStyleFile), std::string(StyleSheet())) &&
          QueuePage(out.pages, std::string(kScriptFile), std::string(Script())) &&

@@ -13,6 +13,10 @@ struct HtmlOptions {
   std::string outdir;                // where the site goes
   std::optional<std::string> title;  // the site's name (UTF-8); else the description
   codepage::CodePage page = codepage::CodePage::k437;
+  // Whether the pages are made on a thread of their own: by the site's
+  // size, or as the environment forces it (HELPHTML_PAGE_THREAD).
+  enum class PageThread { kBySize, kAlways, kNever };
+  PageThread page_thread = PageThread::kBySize;
 };
 
 struct HtmlRun {

@@ -54,7 +54,7 @@ TEST(RuntimeErrorStop, ExhaustedMemoryStopsWith203) {
       {
         RedirectStandardOutput(out);
         StartProgram();
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TEST_SANITIZER_ALLOCATOR
         // The sanitizer's allocator aborts instead of calling the handler;
         // call the installed handler as operator new would.
         std::get_new_handler()();

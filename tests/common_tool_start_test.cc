@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/tool_start.h"
+#include "test_support.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(ToolStart, ExhaustedHeapEndsWithMessageAndExitTwo) {
   EXPECT_EXIT(
       {
         StartTool("Helpsome");
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TEST_SANITIZER_ALLOCATOR
         // The sanitizer's allocator aborts instead of calling the handler;
         // call the installed handler as operator new would.
         std::get_new_handler()();

@@ -67,7 +67,7 @@ TEST(HelpfileHelpdump, UsageAndUnreadableFilesGiveTwo) {
 // limit too; a limit too small for even that ends with the message and 2.
 TEST(HelpfileHelpdump, EndlessInputIsBrokenPastTheLongestHelpFile) {
   RunOptions options;
-  if (!testing_support::kAddressSanitizer) options.address_space_limit = 128ull << 20;
+  if (!testing_support::kSanitizerAllocator) options.address_space_limit = 128ull << 20;
   ProgramResult run = RunProgramWith({Helpdump_PATH, "/dev/zero"}, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 1);
@@ -75,7 +75,7 @@ TEST(HelpfileHelpdump, EndlessInputIsBrokenPastTheLongestHelpFile) {
                             " (0x1012714): the file goes on past " +
                             std::to_string(helpfile::kMaxFileSize) +
                             " bytes, more than any help file holds\n");
-  if (testing_support::kAddressSanitizer) return;
+  if (testing_support::kSanitizerAllocator) return;
   options.address_space_limit = 24ull << 20;
   ProgramResult starved = RunProgramWith({Helpdump_PATH, "/dev/zero"}, options);
   EXPECT_EQ(starved.signal, 0);

@@ -69,11 +69,17 @@ testing_support::ProgramResult Helphtml(const std::string& dir, const std::strin
                     dir);
 }
 
+// The shell's words that make the pages on a thread of their own (1) or on
+// the main thread (0), whatever the site's size.
+std::string PageThread(int on) {
+  return "export HELPHTML_PAGE_THREAD=" + std::to_string(on) + "; ";
+}
+
 TEST(HtmlHelphtml, WritesTheSameSiteOnEveryRun) {
   std::string dir = CompiledHelp();
   ASSERT_TRUE(FileExists(dir + "/t.hlp"));
-  testing_support::ProgramResult first = Helphtml(dir, "t.hlp one");
-  testing_support::ProgramResult second = Helphtml(dir, "t.hlp two");
+  testing_support::ProgramResult first = Helphtml(dir, "t.hlp one", PageThread(1));
+  testing_support::ProgramResult second = Helphtml(dir, "t.hlp two", PageThread(0));
   ASSERT_EQ(first.exit_code, 0) << first.output;
   ASSERT_EQ(second.exit_code, 0) << second.output;
   EXPECT_EQ(first.output, "");
@@ -150,18 +156,48 @@ TEST(HtmlHelphtml, FailuresPublishNothing) {
       {"a write fails half-way", "", "t.hlp site", "ulimit -f 2; ", "Helphtml: cannot write "},
   };
   for (const FailureCase& c : cases) {
-    std::string dir = CompiledHelp();
-    if (!c.setup.empty()) RunProgram({"/bin/sh", "-c", c.setup}, "", dir);
-    std::vector<std::string> before = Names(dir);
-    std::string notes = dir + "/site/notes.txt";
-    std::string notes_before = FileExists(notes) ? ReadFile(notes) : "";
-    testing_support::ProgramResult run = Helphtml(dir, c.args, c.limits);
-    EXPECT_EQ(run.exit_code, 1) << c.what;
-    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
-    EXPECT_EQ(Names(dir), before) << c.what;
-    if (!notes_before.empty()) {
-      EXPECT_EQ(ReadFile(notes), notes_before) << c.what;
+    for (int thread : {0, 1}) {
+      std::string dir = CompiledHelp();
+      if (!c.setup.empty()) RunProgram({"/bin/sh", "-c", c.setup}, "", dir);
+      std::vector<std::string> before = Names(dir);
+      std::string notes = dir + "/site/notes.txt";
+      std::string notes_before = FileExists(notes) ? ReadFile(notes) : "";
+      testing_support::ProgramResult run = Helphtml(dir, c.args, PageThread(thread) + c.limits);
+      EXPECT_EQ(run.exit_code, 1) << c.what << ", page thread " << thread;
+      EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
+      EXPECT_EQ(Names(dir), before) << c.what << ", page thread " << thread;
+      if (!notes_before.empty()) {
+        EXPECT_EQ(ReadFile(notes), notes_before) << c.what;
+      }
     }
+  }
+}
+
+// Pages go to the thread in batches, and it holds only a few at a time:
+// with many topics the two threads wait for each other again and again,
+// and the site is the one the main thread alone writes.
+TEST(HtmlHelphtml, ThePageThreadWritesTheSameSite) {
+  std::string source = "%OUTFILE many.hlp\r\n";
+  const int kTopics = 400;
+  for (int t = 1; t <= kTopics; ++t) {
+    source += "%" + std::to_string(t) + "\r\nTopic " + std::to_string(t) + "\r\nSee ~next~:" +
+              std::to_string(t % kTopics + 1) + ".\r\n";
+  }
+  source += "%INDEX\r\n%END\r\n";
+  std::string dir = testing_support::MakeTempDir();
+  WriteFile(dir + "/many.txt", source);
+  RunProgram({Movrel_PATH, "many.txt"}, "", dir);
+  ASSERT_TRUE(FileExists(dir + "/many.hlp"));
+  for (int thread : {0, 1}) {
+    testing_support::ProgramResult run =
+        Helphtml(dir, "many.hlp site" + std::to_string(thread), PageThread(thread));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+  }
+  std::vector<std::string> names = Names(dir + "/site0");
+  ASSERT_EQ(names.size(), kTopics + 5u);
+  EXPECT_EQ(Names(dir + "/site1"), names);
+  for (const std::string& name : names) {
+    EXPECT_EQ(ReadFile(dir + "/site0/" + name), ReadFile(dir + "/site1/" + name)) << name;
   }
 }
 

@@ -40,7 +40,7 @@ using testing_support::RunProgramWith;
 using testing_support::WaitForProgram;
 using testing_support::WriteFile;
 
-using testing_support::kAddressSanitizer;
+using testing_support::kSanitizerAllocator;
 
 
 bool AcceptedByReader(const std::string& path) {
@@ -354,7 +354,7 @@ TEST(Faults, SourceThatCannotBeReadTwiceStopsBeforeTheHelpFile) {
 // 120,000 index keywords of 150 characters are kept until the index is
 // written: more than 16 MB, while the compiler itself runs in less.
 TEST(Faults, MovrelOutOfMemoryStopsWith203) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space";
+  if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer reserves far more address space";
   Dir dir;
   {
     std::ofstream source(dir / "big.txt", std::ios::binary);
@@ -379,7 +379,7 @@ TEST(Faults, MovrelOutOfMemoryStopsWith203) {
 // the program's own stop (203 and its line for the three the IDE runs,
 // exit 2 for Helpdump) or finishes, never with an abort.
 TEST(Faults, EveryMemoryLimitEndsWithTheProgramsOwnStop) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space";
+  if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer reserves far more address space";
   Dir dir;
   WriteFile(dir / "source.txt", kQuietSource);
   ASSERT_EQ(RunIn(Movrel_PATH, dir, "source.txt").exit_code, 0);
@@ -422,8 +422,8 @@ TEST(Faults, EveryMemoryLimitEndsWithTheProgramsOwnStop) {
 }
 
 TEST(Faults, TessikOutOfMemoryStopsWith203) {
-  if (kAddressSanitizer) {
-    GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit that "
+  if (kSanitizerAllocator) {
+    GTEST_SKIP() << "the sanitizer reserves far more address space than any limit that "
                     "would make a listing run out";
   }
   Dir dir;

@@ -8,18 +8,20 @@
 
 namespace testing_support {
 
-// The address sanitizer reserves far more address space than any limit a
-// test would set to make a program run out of memory.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
+// The address and thread sanitizers reserve far more address space than
+// any limit a test would set to make a program run out of memory, and
+// their allocators abort instead of calling the new handler.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TEST_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TEST_SANITIZER_ALLOCATOR 1
 #endif
+#endif
+#ifdef TEST_SANITIZER_ALLOCATOR
+inline constexpr bool kSanitizerAllocator = true;
 #else
-inline constexpr bool kAddressSanitizer = false;
+inline constexpr bool kSanitizerAllocator = false;
 #endif
 
 struct ProgramResult {
