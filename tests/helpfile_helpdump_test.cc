@@ -140,7 +140,7 @@ TEST(HelpfileHelpdump, SourceRefusesALineWithMoreDelimitersThanALineHolds) {
             std::string::npos)
       << run.output.substr(0, 400);
   // The sanitizers' shadow memory and checks are no part of the bounds.
-  if (!testing_support::kAddressSanitizer) {
+  if (!testing_support::kSanitizerAllocator) {
     EXPECT_LT(seconds, 0.5);
     EXPECT_LT(run.peak_rss_kb, 50 * 1024);
   }
