@@ -39,7 +39,9 @@ TEST(Utf8, OneRuleForEveryLead) {
     EXPECT_EQ(stepped, c.stepped) << testing::PrintToString(c.bytes);
     std::optional<std::u32string> decoded = DecodeUtf8(c.bytes);
     EXPECT_EQ(decoded.has_value(), c.well_formed) << testing::PrintToString(c.bytes);
-    if (decoded && c.well_formed) EXPECT_EQ(*decoded, c.stepped);
+    if (decoded && c.well_formed) {
+      EXPECT_EQ(*decoded, c.stepped);
+    }
   }
 }
 
