@@ -1,13 +1,12 @@
 #include "authoring/outline.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "common/source_syntax.h"
 #include "common/text_file.h"
+#include "common/whole_file.h"
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
 
@@ -131,19 +130,6 @@ void Build(Outline& outline, std::string_view name) {
   outline.index_line = notes.first_index_line;
 }
 
-bool ReadFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  struct stat info;
-  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
 }  // namespace
 
 Outline ReadOutline(std::string_view bytes, std::string_view name) {
@@ -162,7 +148,8 @@ void RereadOutline(Outline& outline, std::string_view name) {
 
 bool ReadOutlineFile(const std::string& path, Outline& outline, std::string_view name) {
   outline = Outline{};
-  if (!ReadFile(path, outline.source)) return false;
+  std::string error;
+  if (!ReadWholeFile(path, std::numeric_limits<std::size_t>::max() - 1, outline.source, error)) return false;
   Build(outline, name.empty() ? std::string_view(path) : name);
   return true;
 }

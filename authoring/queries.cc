@@ -52,8 +52,13 @@ std::int16_t RefLabel(const CrossRef& ref) {
   return ref.label_text.empty() ? 2 : ParseInt16(std::string_view(ref.label_text).substr(0, 5)).value;
 }
 
+// The compiler writes the first topic with the label, or its fallback
+// topic where none has it: the target leads there when it has the label.
 int LeadsTo(const Analysis& analysis, const CrossRef& ref) {
-  return analysis.FirstTopic(RefLabel(ref)) < 0 ? -1 : ref.target;
+  const std::vector<Topic>& topics = analysis.outline.topics;
+  bool found = ref.target >= 0 && static_cast<std::size_t>(ref.target) < topics.size() &&
+               topics[static_cast<std::size_t>(ref.target)].label == RefLabel(ref);
+  return found ? ref.target : -1;
 }
 
 int TargetOf(const Analysis& analysis, const Spot& spot) {
