@@ -1,0 +1,24 @@
+// A declaration's text from its tokens: one blank between tokens where
+// Pascal authors put one, none around `.`, `..`, inside brackets and before
+// `;`, `,` and `:`, so that the same declaration always reads the same.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pascal/model.h"
+#include "pascal/token.h"
+
+namespace pascal {
+
+/// The tokens joined; names (dotted ones whole) are runs of their own.
+std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens);
+
+/// The runs as one text.
+std::string PlainText(const std::vector<DeclRun>& runs);
+
+/// True for Pascal's reserved words and the directive words that are never
+/// worth a link (read, write, default, virtual ...).
+bool IsReservedOrDirective(const std::string& word);
+
+}  // namespace pascal

@@ -1,0 +1,287 @@
+#include "pascal/preprocessor.h"
+
+#include <cctype>
+
+#include "pascal/lexer.h"
+
+namespace pascal {
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 32;
+
+struct Branch {
+  bool parent_active;  // the code around the condition is read
+  bool active;         // this branch is read
+  bool taken;          // some branch of this condition was read
+  bool is_if;          // an {$IF}, closed by {$IFEND} or {$ENDIF}
+};
+
+struct Preprocessor {
+  const PreprocessInput& input;
+  PreprocessResult out;
+  std::vector<Branch> branches;
+  std::vector<bool> switches = std::vector<bool>(26, false);
+
+  bool Active() const { return branches.empty() || branches.back().active; }
+  void Report(const Token& at, std::string message) {
+    out.reports.push_back({at.file, at.line, at.column, std::move(message)});
+  }
+  void Process(const LexResult& lexed, const std::string& path, int depth);
+};
+
+std::string Trim(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+// The directive's name (letters, digits, underscores) and the rest.
+void SplitDirective(const std::string& text, std::string& name, std::string& rest) {
+  std::size_t i = 0;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+  name = SymbolKey(text.substr(0, i));
+  rest = Trim(text.substr(i));
+}
+
+std::string FirstWord(const std::string& rest) {
+  std::size_t i = 0;
+  while (i < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[i])) || rest[i] == '_')) ++i;
+  return rest.substr(0, i);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool HasExtension(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+// The include file's name as written: quoted or up to the first blank.
+std::string IncludeName(const std::string& rest) {
+  if (!rest.empty() && rest[0] == '\'') {
+    std::size_t end = rest.find('\'', 1);
+    return rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+  }
+  std::size_t end = 0;
+  while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end]))) ++end;
+  std::string name = rest.substr(0, end);
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  return name;
+}
+
+bool FindInclude(const Preprocessor& pp, const std::string& from, const std::string& name, std::string& path,
+                 std::string& bytes) {
+  std::vector<std::string> dirs;
+  if (!name.empty() && name[0] == '/') {
+    dirs.push_back("");
+  } else {
+    dirs.push_back(DirectoryOf(from));
+    for (const std::string& dir : pp.input.include_dirs) dirs.push_back(dir.empty() || dir.back() == '/' ? dir : dir + "/");
+  }
+  std::vector<std::string> names = {name};
+  if (!HasExtension(name)) names = {name + ".inc", name + ".pp", name + ".pas", name};
+  for (const std::string& dir : dirs) {
+    for (const std::string& candidate : names) {
+      for (const std::string& n : {candidate, Lower(candidate)}) {
+        if (pp.input.read_file && pp.input.read_file(dir + n, bytes)) {
+          path = dir + n;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void SetMode(Preprocessor& pp, Mode mode) {
+  for (Mode m : {Mode::kFpc, Mode::kObjFpc, Mode::kDelphi, Mode::kTp}) pp.out.symbols.erase(ModeSymbol(m));
+  pp.out.mode = mode;
+  pp.out.symbols[ModeSymbol(mode)] = "";
+}
+
+// {$DEFINE NAME}, {$DEFINE NAME := VALUE}, several names separated by commas.
+void Define(Preprocessor& pp, const std::string& rest) {
+  std::size_t assign = rest.find(":=");
+  if (assign != std::string::npos) {
+    pp.out.symbols[SymbolKey(Trim(rest.substr(0, assign)))] = Trim(rest.substr(assign + 2));
+    return;
+  }
+  std::size_t start = 0;
+  while (start < rest.size()) {
+    std::size_t comma = rest.find(',', start);
+    std::string name = FirstWord(Trim(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (!name.empty()) pp.out.symbols[SymbolKey(name)] = "";
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+// {$H+}, {$R-,Q+}: the switches {$IFOPT} asks about.
+void SetSwitches(Preprocessor& pp, const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    if (letter >= 'A' && letter <= 'Z' && (text[i + 1] == '+' || text[i + 1] == '-') &&
+        (i == 0 || text[i - 1] == ',' || text[i - 1] == ' ')) {
+      pp.switches[static_cast<std::size_t>(letter - 'A')] = text[i + 1] == '+';
+    }
+  }
+}
+
+Truth Decide(Preprocessor& pp, const Token& at, const std::string& expression) {
+  ConditionResult result = EvaluateCondition(expression, pp.out.symbols);
+  if (result.truth == Truth::kUnknown) {
+    ++pp.out.unevaluated;
+    pp.Report(at, "Condition cannot be evaluated (" + result.why + "), taken as false: {$IF " + expression + "}");
+  }
+  return result.truth;
+}
+
+void Open(Preprocessor& pp, bool condition_true, bool is_if) {
+  bool parent = pp.Active();
+  pp.branches.push_back({parent, parent && condition_true, parent && condition_true, is_if});
+}
+
+// A directive in code that is read; false when it was none of the
+// conditional ones (those are handled in skipped code too).
+bool Conditional(Preprocessor& pp, const Token& t, const std::string& name, const std::string& rest) {
+  bool active = pp.Active();
+  if (name == "IFDEF" || name == "IFNDEF") {
+    bool defined = pp.out.symbols.count(SymbolKey(FirstWord(rest))) != 0;
+    Open(pp, name == "IFDEF" ? defined : !defined, false);
+  } else if (name == "IF") {
+    Open(pp, active && Decide(pp, t, rest) == Truth::kTrue, true);
+  } else if (name == "IFOPT") {
+    std::string sw = Trim(rest);
+    bool on = false;
+    if (sw.size() >= 2 && std::isalpha(static_cast<unsigned char>(sw[0]))) {
+      on = pp.switches[static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(sw[0])) - 'A')] == (sw[1] == '+');
+    }
+    Open(pp, on, false);
+  } else if (name == "ELSEIF" || name == "ELSE") {
+    if (pp.branches.empty()) {
+      pp.Report(t, "{$" + name + "} without {$IF}");
+      return true;
+    }
+    Branch& b = pp.branches.back();
+    if (!b.parent_active || b.taken) {
+      b.active = false;
+    } else if (name == "ELSE") {
+      b.active = b.taken = true;
+    } else {
+      b.active = b.taken = Decide(pp, t, rest) == Truth::kTrue;
+    }
+  } else if (name == "ENDIF" || name == "IFEND") {
+    if (pp.branches.empty()) {
+      pp.Report(t, "{$" + name + "} without {$IF}");
+    } else {
+      pp.branches.pop_back();
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Preprocessor::Process(const LexResult& lexed, const std::string& path, int depth) {
+  for (const ::pascal::Report& r : lexed.reports) out.reports.push_back(r);
+  std::size_t open_at_start = branches.size();
+  for (const Token& t : lexed.tokens) {
+    if (t.kind == TokenKind::kEnd) break;
+    if (t.kind != TokenKind::kDirective) {
+      if (Active()) out.tokens.push_back(t);
+      continue;
+    }
+    std::string name, rest;
+    SplitDirective(t.text, name, rest);
+    if (Conditional(*this, t, name, rest) || !Active()) continue;
+    if (name == "DEFINE") {
+      Define(*this, rest);
+    } else if (name == "UNDEF") {
+      out.symbols.erase(SymbolKey(FirstWord(rest)));
+    } else if (name == "MODE") {
+      Mode mode;
+      if (ParseMode(FirstWord(rest), mode)) {
+        SetMode(*this, mode);
+      } else {
+        Report(t, "Unknown mode: " + rest);
+      }
+    } else if ((name == "I" || name == "INCLUDE") && !rest.empty() && rest[0] != '+' && rest[0] != '-') {
+      if (rest[0] == '%') {
+        Token value = t;
+        value.kind = TokenKind::kString;
+        value.text = "''";
+        out.tokens.push_back(value);
+        continue;
+      }
+      std::string file, bytes;
+      std::string include = IncludeName(rest);
+      if (depth >= kMaxIncludeDepth) {
+        Report(t, "Include files nested too deep: " + include);
+      } else if (!FindInclude(*this, path, include, file, bytes)) {
+        Report(t, "Include file not found: " + include);
+      } else {
+        auto index = static_cast<std::uint32_t>(out.files.size());
+        out.files.push_back(file);
+        Process(Lex(bytes, index), file, depth + 1);
+      }
+    } else if (name.size() == 1 || t.text.find_first_of("+-") != std::string::npos) {
+      SetSwitches(*this, t.text);
+    }
+  }
+  if (branches.size() > open_at_start) {
+    const Token& end = lexed.tokens.back();
+    out.reports.push_back({end.file, end.line, end.column, "{$IF} without {$ENDIF} at the end of the file"});
+    branches.resize(open_at_start);
+  }
+}
+
+}  // namespace
+
+bool ParseMode(std::string_view name, Mode& mode) {
+  std::string key = SymbolKey(name);
+  if (key == "FPC") {
+    mode = Mode::kFpc;
+  } else if (key == "OBJFPC" || key == "MACPAS" || key == "ISO" || key == "EXTENDEDPASCAL") {
+    mode = Mode::kObjFpc;
+  } else if (key == "DELPHI" || key == "DELPHIUNICODE") {
+    mode = Mode::kDelphi;
+  } else if (key == "TP") {
+    mode = Mode::kTp;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const char* ModeSymbol(Mode mode) {
+  switch (mode) {
+    case Mode::kFpc: return "FPC_FPC";
+    case Mode::kObjFpc: return "FPC_OBJFPC";
+    case Mode::kDelphi: return "FPC_DELPHI";
+    case Mode::kTp: return "FPC_TP";
+  }
+  return "FPC_FPC";
+}
+
+PreprocessResult Preprocess(const PreprocessInput& input) {
+  Preprocessor pp{input, {}, {}};
+  pp.out.symbols = input.symbols;
+  pp.out.files.push_back(input.path);
+  SetMode(pp, input.mode);
+  pp.Process(Lex(input.bytes, 0), input.path, 0);
+  Token end;
+  end.kind = TokenKind::kEnd;
+  end.line = pp.out.tokens.empty() ? 1 : pp.out.tokens.back().end_line;
+  pp.out.tokens.push_back(end);
+  return std::move(pp.out);
+}
+
+}  // namespace pascal

@@ -1,0 +1,54 @@
+// The preprocessor: a file's tokens with its includes read in, its
+// conditions decided and its directives consumed. What comes out is code
+// and comments only, each token still marked with the file and line it
+// came from.
+//
+// Include files are found as the compiler finds them: beside the file that
+// names them, then in the include folders in order; a name without an
+// extension also as NAME.inc, NAME.pp and NAME.pas; each also in lower
+// case. A condition that cannot be decided is a report and counts as false.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pascal/condition.h"
+#include "pascal/token.h"
+
+namespace pascal {
+
+enum class Mode : std::uint8_t { kFpc, kObjFpc, kDelphi, kTp };
+
+/// "fpc", "objfpc", "delphi", "tp" (any case, also delphiunicode, macpas,
+/// iso as their nearest); false for anything else.
+bool ParseMode(std::string_view name, Mode& mode);
+/// The symbol the compiler defines in `mode` (FPC_OBJFPC ...).
+const char* ModeSymbol(Mode mode);
+
+/// Reads the file at `path` into `bytes`; false when there is none.
+using ReadFile = std::function<bool(const std::string& path, std::string& bytes)>;
+
+struct PreprocessInput {
+  std::string path;  // the unit's file, as reports name it
+  std::string_view bytes;
+  std::vector<std::string> include_dirs;
+  Symbols symbols;  // defined at the start; the mode's own symbol is added
+  Mode mode = Mode::kFpc;
+  ReadFile read_file;  // for the include files
+};
+
+struct PreprocessResult {
+  std::vector<Token> tokens;       // code and comments, then kEnd
+  std::vector<std::string> files;  // by Token::file: the unit's file first, then its includes
+  std::vector<Report> reports;
+  Mode mode = Mode::kFpc;          // the mode at the end
+  Symbols symbols;                 // the symbols at the end
+  std::uint32_t unevaluated = 0;   // conditions that could not be decided
+};
+
+PreprocessResult Preprocess(const PreprocessInput& input);
+
+}  // namespace pascal

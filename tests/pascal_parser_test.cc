@@ -1,0 +1,167 @@
+#include "pascal/parser.h"
+
+#include <gtest/gtest.h>
+
+#include "pascal/decl_text.h"
+
+namespace {
+
+pascal::ParseResult Parse(const std::string& source, pascal::Mode mode = pascal::Mode::kObjFpc) {
+  pascal::PreprocessInput input{"u.pas", source, {}, {{"FPC", ""}}, mode, nullptr};
+  return pascal::ParseUnit(pascal::Preprocess(input));
+}
+
+// "kind name" per declaration, members in braces.
+std::string Outline(const std::vector<pascal::Decl>& decls) {
+  std::string out;
+  for (const pascal::Decl& d : decls) {
+    if (!out.empty()) out += "; ";
+    out += std::string(pascal::KindWord(d.kind)) + " " + d.name;
+    if (d.visibility != pascal::Visibility::kPublic) out += std::string(" (") + pascal::VisibilityWord(d.visibility) + ")";
+    if (!d.members.empty()) out += " {" + Outline(d.members) + "}";
+  }
+  return out;
+}
+
+std::string Unit(const std::string& interface) { return "unit U;\ninterface\n" + interface + "\nimplementation\nend.\n"; }
+
+TEST(PascalParser, DeclarationsOfTheInterface) {
+  struct Case {
+    const char* interface;
+    const char* outline;
+  } cases[] = {
+      {"const A = 1; B: Integer = 2; C = [1, 2]; R: TPoint = (X: 1; Y: 2);",
+       "constant A; constant B; constant C; constant R"},
+      {"resourcestring SHello = 'hi';", "resource string SHello"},
+      {"type TA = Integer; TB = type string; TC = (cA, cB = 5); TS = set of TC; TR = 1..9;",
+       "type TA; type TB; type TC {enumeration value cA; enumeration value cB}; type TS; type TR"},
+      {"type TD = array of Byte; TF = packed array[0..3] of Char; P = ^TA;", "type TD; type TF; type P"},
+      {"type TP = procedure(A: Integer) of object; TQ = function: Boolean is nested; TH = reference to procedure;",
+       "type TP; type TQ; type TH"},
+      {"type TCb = procedure(X: Pointer); cdecl; TN = Integer;", "type TCb; type TN"},
+      {"type TRec = packed record A, B: Byte; case Kind: Byte of 0: (C: Word); 1: (D: Char); end;",
+       "record TRec {field A; field B; field Kind; field C; field D}"},
+      {"type TAdv = record private F: Integer; public class operator Add(a, b: TAdv): TAdv; "
+       "function Get: Integer; property P: Integer read F; end;",
+       "record TAdv {field F (private); operator Add; function Get; property P}"},
+      {"type TFwd = class; TMeta = class of TFwd; TFwd = class(TObject, IUnknown) end;",
+       "class TFwd; type TMeta; class TFwd"},
+      {"type TC = class(TBase) strict private FA: Integer; protected procedure P; virtual; abstract; "
+       "public constructor Create; destructor Destroy; override; class function Make: TC; static; "
+       "class var Count: Integer; published property A: Integer index 1 read FA write FA default 0 stored False; "
+       "property Items[I: Integer]: string read Get; default; end;",
+       "class TC {field FA (strict private); procedure P (protected); constructor Create; destructor Destroy; "
+       "function Make; field Count; property A (published); property Items (published)}"},
+      {"type TN = class type TInner = record X: Integer; end; const K = 3; var V: Byte; end;",
+       "class TN {record TInner {field X}; constant K; field V}"},
+      {"type IFoo = interface(IUnknown) ['{00000000-0000-0000-0000-000000000000}'] procedure Go; end;",
+       "interface IFoo {procedure Go}"},
+      {"type THelp = class helper for TObject function Name: string; end; TRH = record helper for Integer end; "
+       "TTH = type helper for string end;",
+       "helper THelp {function Name}; helper TRH; helper TTH"},
+      {"type generic TList<T> = class Items: array of T; end; TIntList = specialize TList<Integer>;",
+       "class TList {field Items}; type TIntList"},
+      {"type TObj = object X: Integer; procedure M; end;", "object TObj {field X; procedure M}"},
+      {"var A, B: Integer; C: Byte absolute A; threadvar T: Pointer;",
+       "variable A; variable B; variable C; thread variable T"},
+      {"procedure P(const A: string; var B; out C: array of Byte; D: Integer = 0; constref E: TObject); overload;"
+       " inline; function F: Integer; cdecl; external 'lib' name 'f'; deprecated 'use G';",
+       "procedure P; function F"},
+      {"operator + (const a, b: TP) r: TP; function Old: Integer; platform; experimental;", "operator +; function Old"},
+      {"property GlobalValue: Integer read GetValue write SetValue;", "property GlobalValue"},
+      {"type [Attr] TX = class [Weak] F: TObject; end;", "class TX {field F}"},
+      {"type generic TMap<K, V: class> = class end; TQ = class(specialize TMap<string, TObject>) end;",
+       "class TMap; class TQ"},
+  };
+  for (const Case& c : cases) {
+    pascal::ParseResult r = Parse(Unit(c.interface));
+    EXPECT_EQ(Outline(r.unit.decls), c.outline) << c.interface;
+    EXPECT_EQ(r.failures, 0u) << c.interface << ": " << (r.reports.empty() ? "" : r.reports[0].message);
+  }
+}
+
+TEST(PascalParser, DelphiGenericsAndAttributes) {
+  pascal::ParseResult r = Parse(Unit("type TBox<T: record> = class FValue: T; function Get<U>: U; end;"
+                                     " TIntBox = TBox<Integer>;"),
+                                pascal::Mode::kDelphi);
+  EXPECT_EQ(Outline(r.unit.decls), "class TBox {field FValue; function Get}; type TIntBox");
+  EXPECT_EQ(r.failures, 0u);
+}
+
+TEST(PascalParser, DeclarationTextIsNormalised) {
+  struct Case {
+    const char* interface;
+    const char* text;
+  } cases[] = {
+      {"procedure   P ( const A , B :Integer ;var C ) ;overload;", "procedure P(const A, B: Integer; var C); overload;"},
+      {"const N = - 1 ;", "N = -1;"},
+      {"type TL = specialize TList < Integer > ;", "TL = specialize TList<Integer>;"},
+      {"type PP = ^ TP ;", "PP = ^TP;"},
+      {"type TA = array [ 0 .. 3 ] of Byte;", "TA = array[0..3] of Byte;"},
+      {"type TC = class ( TBase ) end;", "TC = class(TBase)"},
+  };
+  for (const Case& c : cases) {
+    pascal::ParseResult r = Parse(Unit(c.interface));
+    ASSERT_EQ(r.unit.decls.size(), 1u) << c.interface;
+    EXPECT_EQ(pascal::PlainText(r.unit.decls[0].text), c.text);
+  }
+}
+
+TEST(PascalParser, ASyntaxErrorLosesOneDeclarationOnly) {
+  pascal::ParseResult r = Parse(Unit("const A = 1;\n  B 2;\n  C = 3;\ntype\n  TX = class\n    procedure ;\n"
+                                     "    procedure Good;\n  end;\n  TY = Integer;"));
+  EXPECT_EQ(Outline(r.unit.decls), "constant A; constant C; class TX {procedure Good}; type TY");
+  ASSERT_EQ(r.failures, 2u);
+  EXPECT_EQ(r.reports[0].line, 4u);
+  EXPECT_EQ(r.reports[1].line, 8u);
+}
+
+TEST(PascalParser, UnitHeaderUsesAndTheEndOfTheInterface) {
+  pascal::ParseResult r = Parse("{ About U. }\nunit Name.Space.U platform;\ninterface\nuses A, B.C in 'b.pas';\n"
+                                "procedure P;\nimplementation\nprocedure Hidden;\nend.");
+  EXPECT_EQ(r.unit.name, "Name.Space.U");
+  EXPECT_EQ(r.unit.uses, (std::vector<std::string>{"A", "B.C"}));
+  EXPECT_EQ(Outline(r.unit.decls), "procedure P");
+  ASSERT_EQ(r.unit.comments.size(), 1u);
+  EXPECT_EQ(r.unit.comments[0].text, " About U. ");
+}
+
+TEST(PascalParser, AProgramsRoutinesHaveBodies) {
+  pascal::ParseResult r = Parse("program P;\ntype TA = Integer;\nprocedure Q(X: Integer);\nvar L: Integer;\n"
+                                "  procedure Inner; begin end;\nbegin\n  case X of 1: begin end; end;\nend;\n"
+                                "function F: Integer; begin try Result := 1; finally end; end;\nbegin\nend.");
+  EXPECT_EQ(r.unit.kind, pascal::UnitKind::kProgram);
+  EXPECT_EQ(Outline(r.unit.decls), "type TA; procedure Q; function F");
+  EXPECT_EQ(r.failures, 0u);
+}
+
+TEST(PascalParser, CommentsBeforeAndAfterADeclaration) {
+  pascal::ParseResult r = Parse(Unit("type\n  { TA's own. }\n  TA = (a1, //< first\n    a2); //< the type\n"
+                                     "// one\n// two\nprocedure P;\n{ unrelated }\nvar V: Byte;"));
+  ASSERT_EQ(r.unit.decls.size(), 3u);
+  const pascal::Decl& ta = r.unit.decls[0];
+  ASSERT_EQ(ta.comments.size(), 2u);
+  EXPECT_EQ(ta.comments[0].text, " TA's own. ");
+  EXPECT_EQ(ta.comments[1].text, " the type");
+  ASSERT_EQ(ta.members[0].comments.size(), 1u);
+  EXPECT_EQ(ta.members[0].comments[0].text, " first");
+  EXPECT_TRUE(ta.members[1].comments.empty());
+  ASSERT_EQ(r.unit.decls[1].comments.size(), 1u);
+  EXPECT_EQ(r.unit.decls[1].comments[0].text, " one\n two");
+  ASSERT_EQ(r.unit.decls[2].comments.size(), 1u);
+  EXPECT_EQ(r.unit.decls[2].comments[0].text, " unrelated ");
+}
+
+TEST(PascalParser, HintsAndDeprecation) {
+  pascal::ParseResult r = Parse(Unit("procedure P; deprecated 'use Q';\nconst C = 1 deprecated;\n"
+                                     "type TA = Integer platform;\nvar platform: Integer;"));
+  ASSERT_EQ(r.unit.decls.size(), 4u);
+  EXPECT_TRUE(r.unit.decls[0].is_deprecated);
+  EXPECT_EQ(r.unit.decls[0].deprecated, "'use Q'");
+  EXPECT_TRUE(r.unit.decls[1].is_deprecated);
+  EXPECT_EQ(r.unit.decls[2].hints, (std::vector<std::string>{"platform"}));
+  EXPECT_EQ(r.unit.decls[3].name, "platform");
+  EXPECT_EQ(r.failures, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Helpunit from units in memory to help sources, compiled by Movrel's own
+// passes and checked by Helplint's.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "authoring/checks.h"
+#include "authoring/outline.h"
+#include "compiler/compile.h"
+#include "compiler/messages.h"
+#include "unitdoc/run.h"
+
+namespace {
+
+const char kShapes[] = R"({ Shapes to draw. }
+unit Shapes;
+{$mode objfpc}
+interface
+uses Colours, SysUtils;
+type
+  { Base of all shapes. @seealso TCircle }
+  TShape = class(TObject)
+  private
+    FSize: Integer;
+  public
+    { Makes a shape. @param(ASize its size in @link(TColour) units)
+      @raises(EShape when ASize is negative) }
+    constructor Create(ASize: Integer); virtual;
+    { The area. @returns(the area in square units) }
+    function Area: Double; virtual; abstract;
+    { Its size. }
+    property Size: Integer read FSize write FSize;
+  end;
+  { A round shape. }
+  TCircle = class(TShape)
+  public
+    function Area: Double; override;
+    procedure Fill(C: TColour);
+  end;
+procedure Draw(S: TShape); overload;
+procedure Draw(S: TShape; Times: Integer); overload; deprecated 'draw once';
+implementation
+end.
+)";
+
+const char kColours[] = R"(unit Colours;
+interface
+type
+  { A colour. }
+  TColour = (cRed, //< red
+             cBlue);
+implementation
+end.
+)";
+
+struct Result {
+  unitdoc::UnitRun run;
+  std::map<int, std::string> titles;             // by label, of the first part
+  std::multimap<std::string, int> index;         // keyword -> label
+};
+
+Result RunUnits(std::map<std::string, std::string> files, std::vector<std::string> units) {
+  Result r;
+  r.run.options.units = std::move(units);
+  r.run.options.outfile = "shapes.hlp";
+  unitdoc::RunUnits(r.run, [&](const std::string& path, std::string& bytes) {
+    auto found = files.find(path);
+    if (found == files.end()) return false;
+    bytes = found->second;
+    return true;
+  });
+  std::istringstream in(r.run.parts.at(0).source);
+  std::string line;
+  bool in_index = false;
+  int label = -1;
+  bool title_next = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "%INDEX") {
+      in_index = true;
+    } else if (line == "%END") {
+      break;
+    } else if (in_index) {
+      std::size_t blank = line.rfind(' ');
+      r.index.emplace(line.substr(0, blank), std::stoi(line.substr(blank + 1)));
+    } else if (line.size() > 1 && line[0] == '%' && isdigit(static_cast<unsigned char>(line[1]))) {
+      label = std::stoi(line.substr(1));
+      title_next = true;
+    } else if (title_next) {
+      r.titles[label] = line;
+      title_next = false;
+    }
+  }
+  return r;
+}
+
+// Movrel's reports for a source, less the one about its output file.
+std::vector<std::string> Compile(const std::string& source) {
+  CompileResult c = CompileHelpSource({"units.txt", source, nullptr}, BinarySink::kMemory);
+  std::vector<std::string> reports;
+  for (const ReportRecord& r : c.reports) {
+    if (r.kind != ReportKind::kOutputOpened) reports.push_back(std::string(ReportText(r.kind)) + " at " + std::to_string(r.line));
+  }
+  return reports;
+}
+
+TEST(Helpunit, UnitsBecomeAHelpSourceThatCompilesAndLintsClean) {
+  Result r = RunUnits({{"shapes.pas", kShapes}, {"colours.pas", kColours}}, {"shapes.pas", "colours.pas"});
+  EXPECT_EQ(r.run.exit_code, unitdoc::kDone);
+  EXPECT_TRUE(r.run.reports.empty()) << unitdoc::FormatReports(r.run);
+  ASSERT_EQ(r.run.parts.size(), 1u);
+  const std::string& source = r.run.parts[0].source;
+  EXPECT_TRUE(source.starts_with("%OUTFILE shapes.hlp\r\n"));
+  EXPECT_EQ(Compile(source), std::vector<std::string>{});
+  authoring::Outline outline = authoring::ReadOutline(source, "units.txt");
+  std::vector<authoring::Finding> findings = authoring::RunChecks(source, outline, {});
+  for (const authoring::Finding& f : findings) ADD_FAILURE() << f.check << " at " << f.line << ": " << f.message;
+}
+
+TEST(Helpunit, EveryPublicIdentifierHasItsTopicUnderItsNameAndQualified) {
+  Result r = RunUnits({{"shapes.pas", kShapes}, {"colours.pas", kColours}}, {"shapes.pas", "colours.pas"});
+  struct Case {
+    const char* keyword;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"Shapes", {"Shapes unit"}},
+      {"TShape", {"TShape class"}},
+      {"Shapes.TShape", {"TShape class"}},
+      {"Create", {"TShape.Create constructor"}},
+      {"TShape.Create", {"TShape.Create constructor"}},
+      {"Area", {"TShape.Area function", "TCircle.Area function"}},
+      {"TCircle.Area", {"TCircle.Area function"}},
+      {"Size", {"TShape.Size property"}},
+      {"Draw", {"Draw procedure", "Draw procedure"}},
+      {"Shapes.Draw", {"Draw procedure", "Draw procedure"}},
+      {"cRed", {"TColour type"}},
+      {"TColour.cBlue", {"TColour type"}},
+      {"FSize", {}},  // private
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> titles;
+    auto [first, last] = r.index.equal_range(c.keyword);
+    std::set<int> labels;
+    for (auto it = first; it != last; ++it) {
+      titles.push_back(r.titles[it->second]);
+      labels.insert(it->second);
+    }
+    std::sort(titles.begin(), titles.end());
+    std::vector<std::string> expected = c.titles;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(titles, expected) << c.keyword;
+    EXPECT_EQ(labels.size(), titles.size()) << c.keyword << ": each item once";
+  }
+}
+
+TEST(Helpunit, TopicsShowDeclarationDescriptionAndLinksByScope) {
+  Result r = RunUnits({{"shapes.pas", kShapes}, {"colours.pas", kColours}}, {"shapes.pas", "colours.pas"});
+  const std::string& s = r.run.parts[0].source;
+  auto label_of = [&](const std::string& title) {
+    for (const auto& [label, t] : r.titles) {
+      if (t == title) return std::to_string(label);
+    }
+    return std::string("?");
+  };
+  // The parameter's type links to the enumeration in the used unit; the
+  // ancestor and the class of a member link back.
+  EXPECT_NE(s.find("  procedure Fill(C: ~TColour~:" + label_of("TColour type") + ");\r\n"), std::string::npos);
+  EXPECT_NE(s.find("  ASize its size in ~TColour~:" + label_of("TColour type") + " units\r\n"), std::string::npos);
+  EXPECT_NE(s.find("Ancestors\r\n  ~TShape~:" + label_of("TShape class") + " > TObject\r\n"), std::string::npos);
+  EXPECT_NE(s.find("Unit: ~Shapes~:" + label_of("Shapes unit")), std::string::npos);
+  EXPECT_NE(s.find("Returns\r\n  the area in square units\r\n"), std::string::npos);
+  EXPECT_NE(s.find("Raises\r\n  EShape when ASize is negative\r\n"), std::string::npos);
+  EXPECT_NE(s.find("See also\r\n  ~TCircle~:" + label_of("TCircle class")), std::string::npos);
+  EXPECT_NE(s.find("Deprecated\r\n  'draw once'\r\n"), std::string::npos);
+  EXPECT_NE(s.find("Uses\r\n  ~Colours~:" + label_of("Colours unit") + ", SysUtils\r\n"), std::string::npos);
+  EXPECT_NE(s.find("  property Size: Integer read FSize write FSize;\r\n"), std::string::npos);
+}
+
+TEST(Helpunit, TheSameBytesOnEveryRun) {
+  Result a = RunUnits({{"shapes.pas", kShapes}, {"colours.pas", kColours}}, {"shapes.pas", "colours.pas"});
+  Result b = RunUnits({{"shapes.pas", kShapes}, {"colours.pas", kColours}}, {"shapes.pas", "colours.pas"});
+  EXPECT_EQ(a.run.parts[0].source, b.run.parts[0].source);
+}
+
+TEST(Helpunit, FaultsInAUnitAreReportedInMovrelsFormAndTheRestIsKept) {
+  Result r = RunUnits({{"bad.pas", "unit Bad;\ninterface\n{$I gone.inc}\nconst A = 1;\n  B 2;\n"
+                              "{$IF CompilerVersion > 20}\nconst C = 3;\n{$IFEND}\n"
+                              "{ @weird(x) }\nprocedure P;\nimplementation\nend.\n"}},
+                 {"bad.pas", "missing.pas"});
+  EXPECT_EQ(r.run.exit_code, unitdoc::kRefused);
+  EXPECT_EQ(r.run.parse_failures, 1u);
+  EXPECT_EQ(r.run.unevaluated, 1u);
+  EXPECT_EQ(unitdoc::FormatReports(r.run),
+            "File bad.pas\r\n"
+            "3        Include file not found: gone.inc \"{$I gone.inc}\".\r\n"
+            "6        Condition cannot be evaluated (CompilerVersion, which is no symbol), taken as false: "
+            "{$IF CompilerVersion > 20} \"{$IF CompilerVersion > 20}\".\r\n"
+            "5        Syntax error: a declaration expected, found \"B\" \"  B 2;\".\r\n"
+            "File missing.pas\r\n"
+            "0        Cannot read the unit \"\".\r\n"
+            "File bad.pas\r\n"
+            "9        Warning: Unknown tag @weird: its text is kept \"{ @weird(x) }\".\r\n");
+  EXPECT_EQ(r.index.count("A"), 1u);
+  EXPECT_EQ(r.index.count("P"), 1u);
+  EXPECT_EQ(Compile(r.run.parts[0].source), std::vector<std::string>{});
+}
+
+// Many small units with small limits: the parts compile, each holds whole
+// units, and every item is in exactly one part's index.
+TEST(Helpunit, DocumentationBeyondTheLimitsIsSplitOverFiles) {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> units;
+  for (int u = 0; u < 6; ++u) {
+    std::string name = "U" + std::to_string(u);
+    std::string text = "unit " + name + ";\ninterface\n";
+    for (int i = 0; i < 5; ++i) text += "{ Item " + std::to_string(i) + ". }\nprocedure P" + name + "_" + std::to_string(i) + ";\n";
+    text += "implementation\nend.\n";
+    files[name + ".pas"] = text;
+    units.push_back(name + ".pas");
+  }
+  // One unit alone too long for one topic's codes: its topic goes on.
+  std::string big = "unit Big;\ninterface\n";
+  for (int i = 0; i < 400; ++i) big += "procedure LongNamedProcedureNumber" + std::to_string(i) + ";\n";
+  files["big.pas"] = big + "implementation\nend.\n";
+  units.push_back("big.pas");
+
+  unitdoc::UnitRun run;
+  run.options.units = units;
+  run.options.outfile = "all.hlp";
+  run.limits.topics = 16;
+  unitdoc::RunUnits(run, [&](const std::string& path, std::string& bytes) {
+    bytes = files.at(path);
+    return true;
+  });
+  ASSERT_GE(run.parts.size(), 3u);
+  EXPECT_EQ(run.parts[1].help_file, "all-2.hlp");
+  std::map<std::string, int> parts_of_keyword;
+  for (const unitdoc::HelpPart& part : run.parts) {
+    EXPECT_EQ(Compile(part.source), std::vector<std::string>{}) << part.help_file;
+    EXPECT_TRUE(part.source.starts_with("%OUTFILE " + part.help_file + "\r\n"));
+    std::size_t index = part.source.find("%INDEX\r\n");
+    std::istringstream in(part.source.substr(index + 8));
+    std::string line;
+    while (std::getline(in, line) && line != "%END\r") parts_of_keyword[line.substr(0, line.rfind(' '))]++;
+  }
+  EXPECT_EQ(parts_of_keyword["Units"], static_cast<int>(run.parts.size()));
+  for (int u = 0; u < 6; ++u) {
+    for (int i = 0; i < 5; ++i) {
+      std::string name = "PU" + std::to_string(u) + "_" + std::to_string(i);
+      EXPECT_EQ(parts_of_keyword[name], 1) << name;
+    }
+  }
+  EXPECT_EQ(parts_of_keyword["LongNamedProcedureNumber399"], 1);
+  bool continued = false;
+  for (const unitdoc::HelpPart& part : run.parts) continued |= part.source.find("Big unit (continued)") != std::string::npos;
+  EXPECT_TRUE(continued);
+}
+
+}  // namespace

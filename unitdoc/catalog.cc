@@ -1,0 +1,215 @@
+#include "unitdoc/catalog.h"
+
+#include <functional>
+#include <set>
+
+#include "pascal/lexer.h"
+
+namespace unitdoc {
+
+namespace {
+
+using pascal::Decl;
+using pascal::DeclKind;
+
+std::string LowerName(const std::string& name) { return pascal::Lower(name); }
+
+bool Visible(const Decl& decl, const CatalogOptions& options) {
+  return options.private_members || pascal::IsPublicVisibility(decl.visibility);
+}
+
+struct Builder {
+  Catalog& catalog;
+  const CatalogOptions& options;
+  std::vector<pascal::Report>& reports;
+  std::vector<std::uint32_t>& report_units;
+  std::uint32_t unit_index = 0;
+
+  int Add(Item item) {
+    catalog.items.push_back(std::move(item));
+    return static_cast<int>(catalog.items.size()) - 1;
+  }
+
+  void ReadDocOf(int index, const std::string& class_name) {
+    Item& item = catalog.items[static_cast<std::size_t>(index)];
+    std::size_t before = reports.size();
+    const std::vector<pascal::Comment>& comments = item.decl ? item.decl->comments : item.unit->comments;
+    item.doc = pascal::ReadDoc(comments, item.name, class_name, reports);
+    for (std::size_t i = before; i < reports.size(); ++i) report_units.push_back(unit_index);
+  }
+
+  // A declaration and its members; `scope` is where its name is declared.
+  void AddDecl(const pascal::Unit& unit, const Decl& decl, int unit_item, int owner, int scope, bool shown_scope,
+               const std::string& prefix) {
+    Item item;
+    item.unit = &unit;
+    item.decl = &decl;
+    item.unit_item = unit_item;
+    item.owner = owner;
+    item.name = decl.name;
+    item.path = prefix.empty() ? decl.name : prefix + "." + decl.name;
+    item.shown = shown_scope && Visible(decl, options) && !decl.forward && decl.kind != DeclKind::kEnumValue;
+    int index = Add(std::move(item));
+    const Item* owner_item = owner >= 0 ? &catalog.items[static_cast<std::size_t>(owner)] : nullptr;
+    ReadDocOf(index, owner_item ? owner_item->name : decl.name);
+    Item& added = catalog.items[static_cast<std::size_t>(index)];
+    if (added.doc.exclude) added.shown = false;
+    added.topic_item = added.shown ? index : -1;
+    if (!decl.forward) catalog.scopes[scope].emplace(LowerName(decl.name), index);
+    if (owner >= 0) catalog.items[static_cast<std::size_t>(owner)].members.push_back(index);
+    bool shown = catalog.items[static_cast<std::size_t>(index)].shown;
+    for (const Decl& member : decl.members) {
+      if (member.kind == DeclKind::kEnumValue) {
+        // Enumeration values are names of the scope around their type.
+        AddDecl(unit, member, unit_item, index, scope, shown, prefix.empty() ? decl.name : prefix + "." + decl.name);
+        Item& value = catalog.items.back();
+        value.topic_item = shown ? index : -1;
+      } else {
+        AddDecl(unit, member, unit_item, index, index, shown, catalog.items[static_cast<std::size_t>(index)].path);
+      }
+    }
+  }
+};
+
+void ResolveAncestors(Catalog& catalog) {
+  for (std::size_t i = 0; i < catalog.items.size(); ++i) {
+    Item& item = catalog.items[i];
+    if (!item.decl) continue;
+    for (const std::string& name : item.decl->ancestors) {
+      int found = Resolve(catalog, name, item.owner >= 0 ? item.owner : item.unit_item);
+      if (found >= 0 && found != static_cast<int>(i)) item.ancestors.push_back(found);
+    }
+  }
+}
+
+// The first item named `key` in `scope` (a class with its ancestors).
+int FindInScope(const Catalog& catalog, int scope, const std::string& key, std::set<int>& seen) {
+  if (scope < 0 || !seen.insert(scope).second) return -1;
+  auto names = catalog.scopes.find(scope);
+  if (names != catalog.scopes.end()) {
+    auto [first, last] = names->second.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+      if (catalog.items[static_cast<std::size_t>(it->second)].topic_item >= 0) return it->second;
+    }
+  }
+  for (int ancestor : catalog.items[static_cast<std::size_t>(scope)].ancestors) {
+    int found = FindInScope(catalog, ancestor, key, seen);
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+int FindSimple(const Catalog& catalog, const std::string& key, int from) {
+  std::set<int> seen;
+  for (int scope = from; scope >= 0; scope = catalog.items[static_cast<std::size_t>(scope)].owner) {
+    const Item& item = catalog.items[static_cast<std::size_t>(scope)];
+    int found = FindInScope(catalog, scope, key, seen);
+    if (found >= 0) return found;
+    if (!item.decl) break;  // the unit: its own scope was the last one of the chain
+    if (item.owner < 0) {
+      found = FindInScope(catalog, item.unit_item, key, seen);
+      if (found >= 0) return found;
+      break;
+    }
+  }
+  if (from < 0) return -1;
+  const Item& from_item = catalog.items[static_cast<std::size_t>(from)];
+  const pascal::Unit* unit = from_item.unit;
+  for (auto used = unit->uses.rbegin(); used != unit->uses.rend(); ++used) {
+    auto u = catalog.unit_by_name.find(LowerName(*used));
+    if (u == catalog.unit_by_name.end()) continue;
+    int found = FindInScope(catalog, u->second, key, seen);
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int Resolve(const Catalog& catalog, const std::string& name, int from) {
+  if (name.empty()) return -1;
+  std::size_t dot = name.find('.');
+  if (dot == std::string::npos) {
+    std::string key = LowerName(name);
+    int found = FindSimple(catalog, key, from);
+    if (found < 0) {
+      auto u = catalog.unit_by_name.find(key);
+      if (u != catalog.unit_by_name.end()) return u->second;
+    }
+    return found;
+  }
+  // A dotted name: its first part as a unit or an item in scope, then members.
+  std::string head = name.substr(0, dot);
+  std::string rest = name.substr(dot + 1);
+  int scope = -1;
+  auto u = catalog.unit_by_name.find(LowerName(head));
+  if (u != catalog.unit_by_name.end()) {
+    scope = u->second;
+  } else {
+    scope = FindSimple(catalog, LowerName(head), from);
+  }
+  // A unit with dots in its name (Castle.Foo.Bar) is tried whole first.
+  for (std::size_t d = name.rfind('.'); d != std::string::npos && d > 0; d = name.rfind('.', d - 1)) {
+    auto whole = catalog.unit_by_name.find(LowerName(name.substr(0, d)));
+    if (whole != catalog.unit_by_name.end() && whole->first.size() > head.size()) {
+      scope = whole->second;
+      rest = name.substr(d + 1);
+      break;
+    }
+    if (d == 0) break;
+  }
+  while (scope >= 0 && !rest.empty()) {
+    std::size_t next = rest.find('.');
+    std::string part = rest.substr(0, next);
+    std::set<int> seen;
+    scope = FindInScope(catalog, scope, LowerName(part), seen);
+    rest = next == std::string::npos ? std::string() : rest.substr(next + 1);
+  }
+  return scope;
+}
+
+std::string KindOf(const Item& item) {
+  if (!item.decl) {
+    switch (item.unit->kind) {
+      case pascal::UnitKind::kUnit: return "unit";
+      case pascal::UnitKind::kProgram: return "program";
+      case pascal::UnitKind::kLibrary: return "library";
+    }
+  }
+  std::string kind = pascal::KindWord(item.decl->kind);
+  if (item.decl->class_member && (item.decl->kind == DeclKind::kProcedure || item.decl->kind == DeclKind::kFunction ||
+                                  item.decl->kind == DeclKind::kProperty || item.decl->kind == DeclKind::kField)) {
+    kind = "class " + kind;
+  }
+  return kind;
+}
+
+Catalog BuildCatalog(const std::vector<pascal::Unit>& units, const CatalogOptions& options,
+                     std::vector<pascal::Report>& reports, std::vector<std::uint32_t>& report_units) {
+  Catalog catalog;
+  Builder b{catalog, options, reports, report_units};
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    const pascal::Unit& unit = units[u];
+    b.unit_index = static_cast<std::uint32_t>(u);
+    Item item;
+    item.unit = &unit;
+    item.name = unit.name;
+    item.path = unit.name;
+    item.shown = true;
+    int index = b.Add(std::move(item));
+    catalog.items[static_cast<std::size_t>(index)].unit_item = index;
+    catalog.items[static_cast<std::size_t>(index)].topic_item = index;
+    b.ReadDocOf(index, "");
+    catalog.units.push_back(index);
+    catalog.unit_by_name.emplace(LowerName(unit.name), index);
+    for (const Decl& decl : unit.decls) b.AddDecl(unit, decl, index, -1, index, true, "");
+  }
+  for (std::size_t i = 0; i < catalog.items.size(); ++i) {
+    Item& item = catalog.items[i];
+    if (item.decl && item.owner < 0) catalog.items[static_cast<std::size_t>(item.unit_item)].members.push_back(static_cast<int>(i));
+  }
+  ResolveAncestors(catalog);
+  return catalog;
+}
+
+}  // namespace unitdoc

@@ -1,0 +1,253 @@
+#include "unitdoc/help_source.h"
+
+#include <algorithm>
+#include <map>
+
+#include "helpfile/format.h"
+
+namespace unitdoc {
+
+namespace {
+
+// Codes a line can take at most: three for a character outside the
+// compression table, one for the line's end.
+std::size_t LineCodes(const Line& line) { return 3 * Width(line) + 1; }
+
+constexpr std::size_t kTitleCodes = 3 * kWindowWidth + 1;
+constexpr std::size_t kMoreLineCodes = 3 * 40 + 1;  // "More:" and its cross reference
+constexpr std::size_t kEndCodes = sizeof helpformat::kEndOfTopic;
+
+// A topic cut into pieces that each fit one topic's codes.
+struct Chunks {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // lines [first, last)
+  std::size_t codes = 0;                                     // all pieces' together
+  std::size_t links = 0;
+};
+
+Chunks CutTopic(const Topic& topic, std::size_t max_codes) {
+  Chunks chunks;
+  std::size_t first = 0, codes = kTitleCodes + kEndCodes + kMoreLineCodes;
+  for (std::size_t i = 0; i < topic.lines.size(); ++i) {
+    std::size_t c = LineCodes(topic.lines[i]);
+    for (const Span& s : topic.lines[i].spans) chunks.links += s.target >= 0 ? 1 : 0;
+    if (codes + c > max_codes && i > first) {
+      chunks.ranges.push_back({first, i});
+      chunks.codes += codes;
+      first = i;
+      codes = kTitleCodes + kEndCodes + kMoreLineCodes;
+    }
+    codes += c;
+  }
+  chunks.ranges.push_back({first, topic.lines.size()});
+  chunks.codes += codes;
+  chunks.links += chunks.ranges.size();
+  return chunks;
+}
+
+struct Cost {
+  std::size_t topics = 0, index = 0, file = 0;
+  Cost& operator+=(const Cost& o) {
+    topics += o.topics;
+    index += o.index;
+    file += o.file;
+    return *this;
+  }
+};
+
+Cost CostOf(const Topic& topic, const Chunks& chunks) {
+  Cost cost;
+  cost.topics = chunks.ranges.size();
+  for (const std::string& k : topic.keywords) cost.index += 3 + std::min<std::size_t>(k.size(), helpformat::kMaxOwnChars);
+  cost.file = chunks.codes / 2 + chunks.ranges.size() * (2 * helpformat::kRecordHeadSize + 7 + helpformat::kPositionSize) +
+              2 * chunks.links + cost.index;
+  return cost;
+}
+
+bool Fits(const Cost& used, const Cost& more, const PartLimits& limits) {
+  return used.topics + more.topics <= limits.topics && used.index + more.index <= limits.index_bytes &&
+         used.file + more.file <= limits.file_bytes;
+}
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '~') out += '~';
+  }
+  return out;
+}
+
+struct Renderer {
+  const Topics& topics;
+  const std::vector<Chunks>& chunks;
+  const std::vector<int>& part_of;      // by topic
+  const std::vector<int>& label_of;     // by topic, in its part: its first piece
+  int part = 0;
+  std::string out;
+
+  void Command(const std::string& line) {
+    out += line;
+    out += "\r\n";
+  }
+  void Put(const std::string& line) {
+    // A line that begins with % would be a command.
+    if (!line.empty() && line[0] == '%') out += ' ';
+    out += line;
+    out += "\r\n";
+  }
+
+  std::string Render(const Line& line) const {
+    std::string text;
+    for (const Span& s : line.spans) {
+      bool link = s.target >= 0 && part_of[static_cast<std::size_t>(s.target)] == part;
+      if (link) {
+        // A tilde or a digit next to the marks would change what they mean.
+        if (!text.empty() && text.back() == '~') text += ' ';
+        std::string shown = s.text;
+        std::replace(shown.begin(), shown.end(), '~', '-');
+        text += "~" + shown + "~:" + std::to_string(label_of[static_cast<std::size_t>(s.target)]);
+      } else {
+        bool after_link = !text.empty() && text.back() >= '0' && text.back() <= '9' &&
+                          text.rfind("~:") != std::string::npos &&
+                          text.find_first_not_of("0123456789", text.rfind("~:") + 2) == std::string::npos;
+        if (after_link && !s.text.empty() && ((s.text[0] >= '0' && s.text[0] <= '9') || s.text[0] == '~')) text += ' ';
+        text += Escape(s.text);
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+  void Topic(int t) {
+    const unitdoc::Topic& topic = topics.list[static_cast<std::size_t>(t)];
+    const Chunks& c = chunks[static_cast<std::size_t>(t)];
+    int label = label_of[static_cast<std::size_t>(t)];
+    for (std::size_t piece = 0; piece < c.ranges.size(); ++piece) {
+      Command("%" + std::to_string(label + static_cast<int>(piece)));
+      Put(piece == 0 ? topic.title : topic.title + " (continued)");
+      for (std::size_t i = c.ranges[piece].first; i < c.ranges[piece].second; ++i) Put(Render(topic.lines[i]));
+      if (piece + 1 < c.ranges.size()) {
+        Put("");
+        Put("More: ~continued~:" + std::to_string(label + static_cast<int>(piece) + 1));
+      }
+    }
+  }
+};
+
+// The list of units for one part: units in other parts are named with their file.
+Topic CoverFor(const Topics& topics, const std::vector<int>& part_of, int part, const std::vector<std::string>& names) {
+  Topic cover = topics.list[kCoverTopic];
+  for (Line& line : cover.lines) {
+    for (std::size_t i = 0; i < line.spans.size(); ++i) {
+      Span& s = line.spans[i];
+      if (s.target < 0) continue;
+      int other = part_of[static_cast<std::size_t>(s.target)];
+      if (other != part && other >= 0) {
+        line.spans.insert(line.spans.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          Span{" (in " + names[static_cast<std::size_t>(other)] + ")", -1});
+        ++i;
+      }
+    }
+  }
+  return cover;
+}
+
+}  // namespace
+
+PartLimits HelpFileLimits() {
+  return {helpformat::kMaxTopics, helpformat::kMaxIndexBody, helpformat::kMaxFileSize, helpformat::kMaxCodes};
+}
+
+std::vector<std::string> PartNames(const std::string& first, std::size_t count) {
+  std::vector<std::string> names = {first};
+  std::string stem = first, extension;
+  std::size_t dot = first.rfind('.');
+  if (dot != std::string::npos && first.find('/', dot) == std::string::npos) {
+    stem = first.substr(0, dot);
+    extension = first.substr(dot);
+  }
+  for (std::size_t i = 2; i <= count; ++i) names.push_back(stem + "-" + std::to_string(i) + extension);
+  return names;
+}
+
+std::vector<HelpPart> WriteHelpSources(const Catalog& catalog, const Topics& topics, const PartLimits& limits,
+                                       const std::vector<std::string>& help_files) {
+  (void)catalog;
+  std::vector<Chunks> chunks;
+  std::vector<Cost> costs;
+  for (const Topic& topic : topics.list) {
+    chunks.push_back(CutTopic(topic, limits.codes));
+    costs.push_back(CostOf(topic, chunks.back()));
+  }
+  // Topic 0 and the list of units stand in every part. The list is given
+  // room for the file names it adds.
+  Cost base = costs[kCoverTopic];
+  base.topics += 1;
+  base.file += helpformat::kContextTablePosition + 1024 + catalog.units.size() * 40;
+  std::vector<int> part_of(topics.list.size(), -1);
+  std::vector<std::vector<int>> parts(1);
+  std::vector<Cost> used(1, base);
+  auto place = [&](int t) {
+    if (!Fits(used.back(), costs[static_cast<std::size_t>(t)], limits) && parts.back().size() > 0) {
+      parts.emplace_back();
+      used.push_back(base);
+    }
+    parts.back().push_back(t);
+    used.back() += costs[static_cast<std::size_t>(t)];
+    part_of[static_cast<std::size_t>(t)] = static_cast<int>(parts.size()) - 1;
+  };
+  for (std::size_t first = 1; first < topics.list.size();) {
+    std::size_t end = first + 1;
+    while (end < topics.list.size() && topics.list[end].unit == topics.list[first].unit) ++end;
+    Cost unit;
+    for (std::size_t t = first; t < end; ++t) unit += costs[t];
+    if (!Fits(used.back(), unit, limits) && !parts.back().empty() && Fits(base, unit, limits)) {
+      parts.emplace_back();
+      used.push_back(base);
+    }
+    for (std::size_t t = first; t < end; ++t) place(static_cast<int>(t));
+    first = end;
+  }
+  std::vector<std::string> names = PartNames(help_files.empty() ? "units.hlp" : help_files[0], parts.size());
+  for (std::size_t p = 0; p < help_files.size() && p < names.size(); ++p) names[p] = help_files[p];
+
+  std::vector<HelpPart> out;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    std::vector<int> part_with_cover = part_of;
+    part_with_cover[kCoverTopic] = static_cast<int>(p);
+    Topic cover = CoverFor(topics, part_with_cover, static_cast<int>(p), names);
+    std::vector<int> label_of(topics.list.size(), -1);
+    int label = 1;
+    label_of[kCoverTopic] = label;
+    Chunks cover_chunks = CutTopic(cover, limits.codes);
+    label += static_cast<int>(cover_chunks.ranges.size());
+    for (int t : parts[p]) {
+      label_of[static_cast<std::size_t>(t)] = label;
+      label += static_cast<int>(chunks[static_cast<std::size_t>(t)].ranges.size());
+    }
+    std::vector<Chunks> part_chunks = chunks;
+    part_chunks[kCoverTopic] = cover_chunks;
+    Topics with_cover = topics;
+    with_cover.list[kCoverTopic] = std::move(cover);
+    Renderer r{with_cover, part_chunks, part_with_cover, label_of, static_cast<int>(p), {}};
+    r.out = "%OUTFILE " + names[p] + "\r\n";
+    r.Command("%0");
+    r.Put("About this help");
+    r.Put("This help documents Pascal units; it begins at the ~list of units~:1.");
+    r.Topic(kCoverTopic);
+    for (int t : parts[p]) r.Topic(t);
+    r.Command("%INDEX");
+    auto index_lines = [&](int t) {
+      for (const std::string& k : with_cover.list[static_cast<std::size_t>(t)].keywords) {
+        r.Put(k + " " + std::to_string(label_of[static_cast<std::size_t>(t)]));
+      }
+    };
+    index_lines(kCoverTopic);
+    for (int t : parts[p]) index_lines(t);
+    r.Command("%END");
+    out.push_back({names[p], std::move(r.out), static_cast<std::size_t>(label)});
+  }
+  return out;
+}
+
+}  // namespace unitdoc

@@ -1,0 +1,180 @@
+#include "unitdoc/run.h"
+
+#include <getopt.h>
+
+#include "compiler/compile.h"
+#include "pascal/parser.h"
+#include "pascal/predefined.h"
+#include "unitdoc/catalog.h"
+#include "unitdoc/topics.h"
+
+namespace unitdoc {
+
+bool ParseArguments(int argc, char** argv, UnitOptions& options, std::string& error) {
+  static const option kLong[] = {
+      {"output", required_argument, nullptr, 'o'},  {"outfile", required_argument, nullptr, 'f'},
+      {"include", required_argument, nullptr, 'I'}, {"define", required_argument, nullptr, 'D'},
+      {"mode", required_argument, nullptr, 'm'},    {"no-predefined", no_argument, nullptr, 'n'},
+      {"private", no_argument, nullptr, 'p'},       {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0}};
+  optind = 0;
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, ":o:I:D:h", kLong, nullptr)) != -1) {
+    switch (c) {
+      case 'o': options.output = optarg; break;
+      case 'f': options.outfile = optarg; break;
+      case 'I': options.include_dirs.push_back(optarg); break;
+      case 'D': {
+        std::string d = optarg;
+        std::size_t eq = d.find('=');
+        if (d.empty() || eq == 0) {
+          error = "-D needs a symbol's name, as -D NAME or -D NAME=VALUE";
+          return false;
+        }
+        options.defines.push_back({d.substr(0, eq), eq == std::string::npos ? "" : d.substr(eq + 1)});
+        break;
+      }
+      case 'm':
+        if (!pascal::ParseMode(optarg, options.mode)) {
+          error = std::string("--mode takes fpc, objfpc, delphi or tp, not ") + optarg;
+          return false;
+        }
+        break;
+      case 'n': options.predefined = false; break;
+      case 'p': options.private_members = true; break;
+      case 'h': options.help = true; break;
+      case 'V': options.version = true; break;
+      case ':':
+        error = std::string("option ") + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]) +
+                " needs a value";
+        return false;
+      default:
+        error = std::string("unknown option ") + argv[optind - 1];
+        return false;
+    }
+  }
+  for (int i = optind; i < argc; ++i) options.units.push_back(argv[i]);
+  if (!options.help && !options.version && options.units.empty()) {
+    error = "no unit given";
+    return false;
+  }
+  return true;
+}
+
+std::string Usage() {
+  return "Usage: Helpunit [options] UNIT.pas...\n"
+         "Writes the interfaces and doc comments of Pascal units as a help source for Movrel.\n"
+         "  -o FILE            write the help source to FILE (parts: FILE-2 ...), not standard output\n"
+         "      --outfile NAME the help file its %OUTFILE line names (default: FILE's name as .hlp)\n"
+         "  -I DIR             look for include files in DIR too\n"
+         "  -D NAME[=VALUE]    define a symbol\n"
+         "      --mode MODE    the dialect to start in: fpc, objfpc, delphi or tp (default fpc)\n"
+         "      --no-predefined  start without the compiler's predefined symbols\n"
+         "      --private      also document private and protected members\n"
+         "  -h, --help         this text;  --version  the version\n"
+         "Exit code 0: written; 1: a unit could not be read whole (see the report); 2: usage.\n";
+}
+
+pascal::Symbols StartSymbols(const UnitOptions& options) {
+  pascal::Symbols symbols;
+  if (options.predefined) symbols = pascal::PredefinedSymbols();
+  for (const auto& [name, value] : options.defines) symbols[pascal::SymbolKey(name)] = value;
+  return symbols;
+}
+
+namespace {
+
+std::string HelpNameFor(const UnitOptions& options) {
+  if (!options.outfile.empty()) return options.outfile;
+  if (options.output.empty()) return "units.hlp";
+  std::string name = options.output;
+  std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name + ".hlp";
+}
+
+}  // namespace
+
+void RunUnits(UnitRun& run, const pascal::ReadFile& read_file) {
+  pascal::ReadFile caching = [&](const std::string& path, std::string& bytes) {
+    auto found = run.files.find(path);
+    if (found != run.files.end()) {
+      bytes = found->second;
+      return true;
+    }
+    if (!read_file(path, bytes)) return false;
+    run.files[path] = bytes;
+    return true;
+  };
+  pascal::Symbols symbols = StartSymbols(run.options);
+  for (const std::string& path : run.options.units) {
+    std::string bytes;
+    if (!caching(path, bytes)) {
+      run.reports.push_back({path, 0, "Cannot read the unit", true});
+      run.exit_code = kRefused;
+      continue;
+    }
+    pascal::PreprocessInput input{path, bytes, run.options.include_dirs, symbols, run.options.mode, caching};
+    pascal::PreprocessResult pre = pascal::Preprocess(input);
+    pascal::ParseResult parsed = pascal::ParseUnit(pre);
+    for (const pascal::Report& r : pre.reports) run.reports.push_back({pre.files[r.file], r.line, r.message, true});
+    for (const pascal::Report& r : parsed.reports) run.reports.push_back({pre.files[r.file], r.line, r.message, true});
+    run.parse_failures += parsed.failures;
+    run.unevaluated += pre.unevaluated;
+    if (!pre.reports.empty() || !parsed.reports.empty()) run.exit_code = kRefused;
+    if (parsed.unit.name.empty()) {
+      std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+      parsed.unit.name = name.substr(0, name.find('.'));
+    }
+    run.units.push_back(std::move(parsed.unit));
+  }
+  std::vector<pascal::Report> doc_reports;
+  std::vector<std::uint32_t> doc_units;
+  Catalog catalog = BuildCatalog(run.units, {run.options.private_members}, doc_reports, doc_units);
+  for (std::size_t i = 0; i < doc_reports.size(); ++i) {
+    const pascal::Unit& unit = run.units[doc_units[i]];
+    run.reports.push_back({unit.files[doc_reports[i].file], doc_reports[i].line, "Warning: " + doc_reports[i].message, false});
+  }
+  Topics topics = BuildTopics(catalog);
+  std::string first = HelpNameFor(run.options);
+  run.parts = WriteHelpSources(catalog, topics, run.limits, {first});
+}
+
+namespace {
+
+std::string LineOf(const std::string& bytes, std::uint32_t line) {
+  std::size_t pos = 0;
+  for (std::uint32_t l = 1; l < line && pos < bytes.size(); ++l) {
+    std::size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string::npos) return {};
+    pos = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+  }
+  std::size_t end = bytes.find_first_of("\r\n", pos);
+  std::string text = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+  if (text.size() > 160) text.resize(160);
+  return text;
+}
+
+}  // namespace
+
+std::string FormatReports(const UnitRun& run) {
+  std::string out;
+  std::string file;
+  bool first = true;
+  for (const UnitReport& r : run.reports) {
+    if (first || r.file != file) {
+      out += "File " + r.file + "\r\n";
+      file = r.file;
+      first = false;
+    }
+    auto bytes = run.files.find(r.file);
+    std::string quoted = bytes == run.files.end() || r.line == 0 ? std::string() : LineOf(bytes->second, r.line);
+    AppendReportLine(out, static_cast<std::uint16_t>(r.line), r.message, quoted);
+  }
+  return out;
+}
+
+}  // namespace unitdoc

@@ -1,0 +1,69 @@
+// Helpunit: Pascal units' interfaces and doc comments as a help source in
+// Movrel's language. One struct holds a run: its options, the files it
+// read, what the reader found and reported, and the help sources written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pascal/model.h"
+#include "pascal/preprocessor.h"
+#include "unitdoc/help_source.h"
+
+namespace unitdoc {
+
+inline constexpr int kDone = 0;
+inline constexpr int kRefused = 1;  // a unit could not be read whole
+inline constexpr int kUsage = 2;
+
+struct UnitOptions {
+  std::vector<std::string> units;
+  std::vector<std::string> include_dirs;
+  std::vector<std::pair<std::string, std::string>> defines;  // -D NAME[=VALUE]
+  pascal::Mode mode = pascal::Mode::kFpc;
+  bool predefined = true;
+  bool private_members = false;
+  std::string output;   // -o FILE; empty: standard output
+  std::string outfile;  // --outfile NAME for %OUTFILE
+  bool help = false, version = false;
+};
+
+/// Parses the arguments after the program name; false with `error` set.
+bool ParseArguments(int argc, char** argv, UnitOptions& options, std::string& error);
+std::string Usage();
+
+/// One report about a unit, in Movrel's form once formatted.
+struct UnitReport {
+  std::string file;
+  std::uint32_t line = 0;
+  std::string message;
+  bool error = true;  // false for a warning (an unknown tag)
+};
+
+struct UnitRun {
+  UnitOptions options;
+  PartLimits limits = HelpFileLimits();
+  std::map<std::string, std::string> files;  // every file read, by path
+  std::vector<pascal::Unit> units;
+  std::vector<UnitReport> reports;
+  std::uint32_t parse_failures = 0, unevaluated = 0;
+  std::vector<HelpPart> parts;
+  int exit_code = kDone;
+};
+
+/// Reads every unit (through pascal::ReadFile, which tests may replace),
+/// and writes the help sources into run.parts.
+void RunUnits(UnitRun& run, const pascal::ReadFile& read_file);
+
+/// The reports as Movrel writes them: a "File NAME" line before the reports
+/// of each file, then per report its line number in 8 columns, the message
+/// and the source line quoted.
+std::string FormatReports(const UnitRun& run);
+
+/// The symbols a run starts with: the compiler's (unless --no-predefined)
+/// and the -D ones.
+pascal::Symbols StartSymbols(const UnitOptions& options);
+
+}  // namespace unitdoc
