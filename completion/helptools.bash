@@ -38,6 +38,17 @@ _helptools()
             _filedir hlp
             return
             ;;
+        --mode)
+            COMPREPLY=($(compgen -W 'fpc objfpc delphi tp' -- "$cur"))
+            return
+            ;;
+        -I)
+            _filedir -d
+            return
+            ;;
+        -D)
+            return
+            ;;
         --disable)
             local done_names=${cur%"${cur##*,}"}
             COMPREPLY=($(compgen -P "$done_names" -W \
@@ -82,6 +93,9 @@ _helptools()
             else
                 _filedir -d
             fi
+            ;;
+        Helpunit)
+            _filedir '@(pas|pp|lpr|dpr)'
             ;;
         Pellix | Helpls) ;;
         *)

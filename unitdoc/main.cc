@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/tool_options.h"
 #include "common/tool_start.h"
 #include "unitdoc/run.h"
 
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
     std::cerr << "Helpunit: " << error << "\n" << unitdoc::Usage();
     return unitdoc::kUsage;
   }
-  if (run.options.help || run.options.version) {
-    std::cout << (run.options.help ? unitdoc::Usage() : std::string("Helpunit 1.0\n"));
+  if (run.options.version) return PrintToolVersion("Helpunit");
+  if (run.options.help) {
+    std::cout << unitdoc::Usage();
     std::cout.flush();
     return std::cout ? unitdoc::kDone : unitdoc::kUsage;
   }
