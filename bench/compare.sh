@@ -34,7 +34,7 @@ cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target Movrel Tessi
 movrel="$build/compiler/Movrel"
 tessik="$build/indexgen/Tessik"
 pellix="$build/msgfilter/Pellix"
-helpdump="$build/helpfile/Helpdump"
+helpdump="$build/dump/Helpdump"
 helphtml="$build/html/Helphtml"
 helpview="$build/viewer/Helpview"
 helplint="$build/lint/Helplint"

@@ -111,8 +111,8 @@ done
 for file in "$help"/*/* "$root"/fuzz/corpus/fuzz_helpfile_reader/*; do
   [ -f "$file" ] || continue
   name=$(basename "$(dirname "$file")")-$(basename "$file")
-  same "helpdump-$name" helpfile/Helpdump "$file"
-  same "helpdump-source-$name" helpfile/Helpdump --source "$file"
+  same "helpdump-$name" dump/Helpdump "$file"
+  same "helpdump-source-$name" dump/Helpdump --source "$file"
   same "helphtml-$name" html/Helphtml "$file" site
   for topic in 0 1 2 3 7 40; do
     same "helpview-$name-$topic" viewer/Helpview --topic "$topic" "$file"
