@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -98,6 +99,11 @@ struct CompilerRun {
   std::size_t topics_written = 0;      // the next topic's number
   bool in_topic = false;               // the second pass is inside a topic
   bool pass_ended = false;             // the second pass met its end line or the end of the data
+  // A digest of the lines this pass has read, as the compiler holds them;
+  // the second pass must read what the first read, or the source changed
+  // in between.
+  std::uint64_t pass_digest = 0;
+  std::uint64_t first_pass_digest = 0;
 };
 
 /// Runs the whole compiler on `command_line` and ends the program.
@@ -106,6 +112,32 @@ struct CompilerRun {
 /// tables, every topic, the context table, files closed. Returns after a
 /// fatal error too; only a run-time error stop ends the program.
 void CompileSource(CompilerRun& run);
+
+/// The digest of the lines read so far followed by `line`: eight bytes at a
+/// time, so that both passes pay little for it; the last step takes in the
+/// line's length, so that lines are told apart wherever they end.
+inline std::uint64_t DigestLine(std::uint64_t digest, const Text& line) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  // The last word is read whole from the line's array, past its length.
+  static_assert(kMaxTextLength >= kLineCapacity + 8);
+  auto step = [&](std::uint64_t word) {
+    digest = (digest ^ word) * kMultiplier;
+    digest ^= digest >> 29;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= line.length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.bytes + i, 8);
+    step(word);
+  }
+  std::uint64_t last = 0;  // up to seven bytes, and the length (at most 255) in the eighth
+  if (i < line.length) {
+    std::memcpy(&last, line.bytes + i, 8);
+    last &= ~std::uint64_t{0} >> (64 - 8 * (line.length - i));
+  }
+  step(last ^ std::uint64_t{line.length} << 56);
+  return digest;
+}
 
 /// Reads the next source line into the current line and counts it. Inline:
 /// both passes call it for every line.
@@ -116,6 +148,7 @@ inline void ReadLine(CompilerRun& run) {
   }
   ReadTextLine(run.source, run.line, kLineCapacity);
   CheckIo();
+  run.pass_digest = DigestLine(run.pass_digest, run.line);
   ++run.line_counter;
   ++run.source_line;
 }

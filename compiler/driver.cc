@@ -87,7 +87,9 @@ void CompileOpenSource(CompilerRun& run) {
     if (++topics > run.labels.size()) break;
     if (!WriteTopic(run)) return;
   }
-  if (topics != run.labels.size()) {
+  // Other lines than the first pass read, even with as many topics: the
+  // help file would mix both versions.
+  if (topics != run.labels.size() || run.pass_digest != run.first_pass_digest) {
     SetCurrentLine(run, "");
     Report(run, ReportKind::kSourceChanged);
     DiscardHelpFile(run);
@@ -191,6 +193,7 @@ void CompileSource(CompilerRun& run) {
   PrintLine(run, "");
   run.line_counter = 0;
   run.source_line = 0;
+  run.pass_digest = 0;
   if (OpenFiles(run)) CompileOpenSource(run);
   CloseFiles(run);
 }

@@ -166,5 +166,7 @@ bool PreScan(CompilerRun& run) {
   CheckIo();
   run.line_counter = 0;
   run.source_line = 0;
+  run.first_pass_digest = run.pass_digest;
+  run.pass_digest = 0;
   return pass.index_seen;
 }

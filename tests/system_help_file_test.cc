@@ -132,19 +132,28 @@ ProgramResult RunBehindFullPipe(const std::string& dir, const std::function<void
 
 // An editor saves the source in place while Movrel's first pass waits on a
 // full report pipe (the first pass holds the whole old source in its
-// buffer): the second pass meets other topics than the first counted.
+// buffer): the second pass meets other topics than the first counted, or
+// as many topics with other text, which the help file would mix.
 TEST(HelpFile, SourceChangedBetweenThePassesIsFatal) {
   std::string reports;  // 2,000 invalid commands: far more report than a pipe holds
   for (int i = 0; i < 2000; ++i) reports += "%x\r\n";
-  for (int now : {1, 3}) {
+  const std::string before = "%OUTFILE out.hlp\r\n" + reports + Source("out.hlp", 2).substr(18);
+  std::string same_count = before;
+  same_count.replace(same_count.find("Topic 2"), 7, "Topic B");
+  for (const std::string& now : {Source("out.hlp", 1), Source("out.hlp", 3), same_count}) {
     std::string dir = MakeTempDir();
-    WriteFile(dir + "/s.txt", "%OUTFILE out.hlp\r\n" + reports + Source("out.hlp", 2).substr(18));
-    ProgramResult run = RunBehindFullPipe(dir, [&] { WriteFile(dir + "/s.txt", Source("out.hlp", now)); });
+    WriteFile(dir + "/s.txt", before);
+    ProgramResult run = RunBehindFullPipe(dir, [&] { WriteFile(dir + "/s.txt", now); });
     EXPECT_EQ(run.exit_code, 0) << now;
     std::string last = run.output.substr(run.output.rfind("\r\n", run.output.size() - 3) + 2);
     EXPECT_EQ(last.substr(9), "Fatal Error: Source changed during compilation \"\".\r\n") << now;
     EXPECT_EQ(ReadFile(dir + "/out.hlp"), "") << now;
   }
+  // Unchanged, the same run gives the help file.
+  std::string dir = MakeTempDir();
+  WriteFile(dir + "/s.txt", before);
+  EXPECT_EQ(RunBehindFullPipe(dir, [] {}).exit_code, 0);
+  EXPECT_TRUE(Valid(ReadFile(dir + "/out.hlp")));
 }
 
 }  // namespace
