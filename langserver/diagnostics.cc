@@ -180,24 +180,57 @@ void AppendFindings(const DiagnosticContext& context, const std::vector<authorin
   }
 }
 
+// The diagnostics of the document's current text.
+void Publish(ServerState& state, const std::string& uri) {
+  const authoring::Analysis* analysis = CurrentAnalysis(state, uri);
+  if (!analysis) return;
+  const Document& document = state.documents.find(uri)->second;
+  DiagnosticContext context{document, *analysis, state.encoding};
+  DiagnosticList list;
+  AppendReports(context, list);
+  AppendFindings(context, analysis->findings, list);
+  AppendFindings(context, state.line_end_findings[uri], list);
+  NotifyWritten(state, "textDocument/publishDiagnostics",
+                "{\"uri\":" + JsonString(uri) + ",\"version\":" + std::to_string(document.version) +
+                    ",\"diagnostics\":" + Finish(list) + "}");
+}
+
 }  // namespace
+
+void MarkDiagnosticsDue(ServerState& state, std::string_view uri, Due when) {
+  auto [due, added] = state.diagnostics_due.try_emplace(std::string(uri));
+  auto now = std::chrono::steady_clock::now();
+  // A change waits its quiet time even after an open or a save.
+  if (when == Due::kAfterQuiet) {
+    due->second = now;
+  } else if (added) {
+    due->second = now - kQuietTime;
+  }
+}
 
 void PublishDueDiagnostics(ServerState& state) {
   while (!state.diagnostics_due.empty()) {
-    std::string uri = *state.diagnostics_due.begin();
+    std::string uri = state.diagnostics_due.begin()->first;
     state.diagnostics_due.erase(state.diagnostics_due.begin());
-    const authoring::Analysis* analysis = CurrentAnalysis(state, uri);
-    if (!analysis) continue;
-    const Document& document = state.documents.find(uri)->second;
-    DiagnosticContext context{document, *analysis, state.encoding};
-    DiagnosticList list;
-    AppendReports(context, list);
-    AppendFindings(context, analysis->findings, list);
-    AppendFindings(context, state.line_end_findings[uri], list);
-    NotifyWritten(state, "textDocument/publishDiagnostics",
-                  "{\"uri\":" + JsonString(uri) + ",\"version\":" + std::to_string(document.version) +
-                      ",\"diagnostics\":" + Finish(list) + "}");
+    Publish(state, uri);
   }
+}
+
+std::optional<std::chrono::steady_clock::duration> PublishQuietDiagnostics(
+    ServerState& state, std::chrono::steady_clock::time_point now) {
+  std::optional<std::chrono::steady_clock::duration> next;
+  for (auto due = state.diagnostics_due.begin(); due != state.diagnostics_due.end();) {
+    std::chrono::steady_clock::duration quiet = now - due->second;
+    if (quiet < kQuietTime) {
+      if (!next || kQuietTime - quiet < *next) next = kQuietTime - quiet;
+      ++due;
+      continue;
+    }
+    std::string uri = due->first;
+    due = state.diagnostics_due.erase(due);
+    Publish(state, uri);
+  }
+  return next;
 }
 
 }  // namespace langserver

@@ -1,6 +1,7 @@
 // Renaming a topic's label: its label line and every cross reference and
-// index line that leads to it, each written in the form it had.
-#include <cstdio>
+// index line that leads to it. Label and index lines get the label as the
+// author typed it ($40 stays $40); cross references, which take only
+// digits, its unsigned decimal number.
 #include <string>
 
 #include "common/number.h"
@@ -49,29 +50,27 @@ RenameSpot RenameSpotAt(const FeatureContext& context, SourcePlace place) {
   return result;
 }
 
-// A number in the label syntax that 16 bits hold whole (at most 65535, or
-// -32768), without leading blanks.
-std::optional<std::int16_t> NewLabel(std::string_view text) {
+// A label in the label syntax: an optional sign, then decimal digits of a
+// signed 16-bit number (-32768 to 32767) or '$' and at most four
+// hexadecimal digits' worth. A decimal number from 32768 to 65535 is
+// refused with what the compiler would make of it: 60002 would be read as
+// -5534. Empty when the text is a label, else why it is none.
+std::string WhyNoLabel(std::string_view text) {
   ParsedNumber parsed = ParseInt16(text);
-  if (text.empty() || text.front() == ' ' || !parsed.Ok() || !parsed.within_16_bits) return std::nullopt;
-  return parsed.value;
+  if (text.empty() || text.front() == ' ' || !parsed.Ok()) {
+    return "A label is a 16-bit number, decimal or '$' and hexadecimal digits, not \"" + std::string(text) + "\"";
+  }
+  bool hexadecimal = text.find('$') != std::string_view::npos;
+  bool past_signed = !hexadecimal && parsed.value < 0 && text.front() != '-';
+  if (parsed.within_16_bits && !past_signed) return "";
+  std::string why = "Label " + std::string(text) + " is no 16-bit number: a label is -32768 to 32767, or $0 to $FFFF";
+  if (parsed.within_16_bits) why += "; the compiler would read it as " + std::to_string(parsed.value);
+  return why;
 }
 
-std::string Hexadecimal(std::int16_t label) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%X", static_cast<unsigned>(static_cast<std::uint16_t>(label)));
-  return text;
-}
-
-// The label in the form of `old_text`: hexadecimal stays hexadecimal, and a
-// cross reference, which takes only digits, gets the unsigned number.
-std::string LabelInFormOf(std::string_view old_text, std::int16_t label, bool only_digits) {
-  if (only_digits) return std::to_string(static_cast<std::uint16_t>(label));
-  std::string_view digits = old_text;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (!digits.empty() && digits.front() == '$') return Hexadecimal(label);
-  return std::to_string(label);
-}
+// The label as a cross reference writes it, which takes only digits: the
+// unsigned number. Label and index lines get the label as the author typed it.
+std::string CrossRefLabel(std::int16_t label) { return std::to_string(static_cast<std::uint16_t>(label)); }
 
 std::string SourceText(const FeatureContext& context, const authoring::Extent& extent) {
   return ExtentText(context, extent);
@@ -112,15 +111,12 @@ Answer Rename(ServerState& state, const Json* params) {
   if (!place || !new_name) return Refuse(kInvalidParams, "rename needs a position and a new name");
   RenameSpot spot = RenameSpotAt(*context, *place);
   if (!spot.refusal.empty()) return Refuse(kRequestFailed, spot.refusal);
-  std::optional<std::int16_t> label = NewLabel(*new_name);
-  if (!label) {
-    return Refuse(kRequestFailed, "A label is a 16-bit number, decimal or '$' and hexadecimal digits, not \"" +
-                                      std::string(*new_name) + "\"");
-  }
+  if (std::string why = WhyNoLabel(*new_name); !why.empty()) return Refuse(kRequestFailed, why);
+  std::int16_t label = ParseInt16(*new_name).value;
   const authoring::Outline& outline = context->outline();
   const authoring::Topic& topic = outline.topics[static_cast<std::size_t>(spot.topic)];
   for (const authoring::Topic& other : outline.topics) {
-    if (other.label == *label && other.number != topic.number) {
+    if (other.label == label && other.number != topic.number) {
       return Refuse(kRequestFailed, "Label " + std::string(*new_name) + " is already used by topic " +
                                         std::to_string(other.number) + " (line " +
                                         std::to_string(other.label_line) + ")");
@@ -128,13 +124,14 @@ Answer Rename(ServerState& state, const Json* params) {
   }
   Json edits = Json::array();
   authoring::Extent number = LabelLineNumber(*context, topic);
-  edits.push_back(Edit(*context, number, LabelInFormOf(SourceText(*context, number), *label, false)));
+  std::string typed(*new_name);
+  edits.push_back(Edit(*context, number, typed));
   for (const authoring::Lead& lead : context->analysis.leads.To(topic.number)) {
     // A cross reference that leads here only as the compiler's fallback
     // does not name the label, and keeps what it has.
     if (LeadLabel(*context, lead) != topic.label) continue;
     authoring::Extent extent = authoring::LabelExtentOf(outline, lead);
-    edits.push_back(Edit(*context, extent, LabelInFormOf(SourceText(*context, extent), *label, !lead.index_line)));
+    edits.push_back(Edit(*context, extent, lead.index_line ? typed : CrossRefLabel(label)));
   }
   return Result(Json{{"changes", {{context->document.uri, edits}}}});
 }

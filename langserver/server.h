@@ -3,6 +3,9 @@
 // target) drives a whole session by calling HandleMessage.
 #pragma once
 
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "langserver/server_state.h"
@@ -16,9 +19,23 @@ void HandleMessage(ServerState& state, std::string_view body);
 /// last one is older; null when the document is not open.
 const authoring::Analysis* CurrentAnalysis(ServerState& state, std::string_view uri);
 
+/// How long a document's changes must have stopped before its diagnostics
+/// are published: an edit that arrives as a burst of changes (a rename at
+/// thousands of places, a paste) is analysed and shown once, for its end.
+inline constexpr std::chrono::milliseconds kQuietTime{100};
+
+/// Marks the document's diagnostics due: after the quiet time when it
+/// changed now, at once when it was opened or saved (no burst follows).
+enum class Due { kAfterQuiet, kAtOnce };
+void MarkDiagnosticsDue(ServerState& state, std::string_view uri, Due when);
+
 /// Publishes the diagnostics of every document changed since its last ones.
-/// The loop calls it when no message is waiting, so that a burst of changes
-/// is analysed once.
 void PublishDueDiagnostics(ServerState& state);
+
+/// Publishes those of the documents whose last change is kQuietTime before
+/// `now` or older; returns how long until the next one is, none when no
+/// document is due.
+std::optional<std::chrono::steady_clock::duration> PublishQuietDiagnostics(
+    ServerState& state, std::chrono::steady_clock::time_point now);
 
 }  // namespace langserver

@@ -2,8 +2,8 @@
 // documents and the last analysis of each, and the messages to send.
 #pragma once
 
+#include <chrono>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,9 @@ struct ServerState {
   int exit_code = 1;
   PositionEncoding encoding = PositionEncoding::kUtf16;
   std::map<std::string, Document, std::less<>> documents;
-  std::set<std::string, std::less<>> diagnostics_due;  // documents changed since their last diagnostics
+  // Documents changed since their last diagnostics, with when the last
+  // change arrived.
+  std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> diagnostics_due;
   // The last analysis of each open document; made again only when a feature
   // or the diagnostics need the current text's.
   std::map<std::string, authoring::Analysis, std::less<>> analyses;

@@ -3,7 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,13 +36,36 @@ bool SendOutgoing(ServerState& state, int output) {
   return ok;
 }
 
-bool InputWaiting(int input) {
+// Whether input arrives within `wait` (at once when it is zero).
+bool InputWithin(int input, std::chrono::steady_clock::duration wait) {
   pollfd watch{input, POLLIN, 0};
+  auto deadline = std::chrono::steady_clock::now() + wait;
   while (true) {
-    int ready = poll(&watch, 1, 0);
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    int ready = poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
     if (ready < 0 && errno == EINTR) continue;
     return ready > 0;
   }
+}
+
+// Publishes the diagnostics of the documents whose changes have stopped,
+// until input arrives; false when the client is gone. What was made for a
+// text that a newer change, still unread, replaces is not sent: those
+// documents stay due.
+bool PublishUntilInput(ServerState& state, int input, int output) {
+  while (!InputWithin(input, std::chrono::steady_clock::duration::zero())) {
+    auto due = state.diagnostics_due;
+    std::optional<std::chrono::steady_clock::duration> next =
+        PublishQuietDiagnostics(state, std::chrono::steady_clock::now());
+    if (InputWithin(input, std::chrono::steady_clock::duration::zero())) {
+      state.outgoing.clear();
+      state.diagnostics_due = std::move(due);
+      return true;
+    }
+    if (!SendOutgoing(state, output)) return false;
+    if (!next || InputWithin(input, *next)) return true;
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,10 +80,7 @@ int ServeStreams(int input, int output) {
       if (!SendOutgoing(state, output)) return 1;
       if (state.exited) return state.exit_code;
     }
-    if (!InputWaiting(input)) {
-      PublishDueDiagnostics(state);
-      if (!SendOutgoing(state, output)) return 1;
-    }
+    if (!PublishUntilInput(state, input, output)) return 1;
     ssize_t got = read(input, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return state.phase == Phase::kShutDown ? 0 : 1;

@@ -1,5 +1,6 @@
 // The server's loop over its two streams: framed messages in, framed
-// messages out, diagnostics whenever no message is waiting.
+// messages out, and each document's diagnostics once its changes have
+// stopped arriving for a short quiet time.
 #pragma once
 
 namespace langserver {

@@ -25,7 +25,7 @@ void DidOpen(ServerState& state, const Json* params) {
   document.revision = place->second.revision + 1;
   place->second = std::move(document);
   state.line_end_findings[std::string(*uri)] = LineEndFindings(PathOfUri(*uri));
-  state.diagnostics_due.emplace(*uri);
+  MarkDiagnosticsDue(state, *uri, Due::kAtOnce);
 }
 
 void DidChange(ServerState& state, const Json* params) {
@@ -45,7 +45,7 @@ void DidChange(ServerState& state, const Json* params) {
   if (std::optional<std::int64_t> version = IntegerMember(Member(params, "textDocument"), "version")) {
     document.version = *version;
   }
-  state.diagnostics_due.emplace(*uri);
+  MarkDiagnosticsDue(state, *uri, Due::kAfterQuiet);
 }
 
 void DidSave(ServerState& state, const Json* params) {
@@ -55,7 +55,7 @@ void DidSave(ServerState& state, const Json* params) {
   if (found == state.documents.end()) return;
   // The file on disk changed: its line ends are read again.
   state.line_end_findings[std::string(*uri)] = LineEndFindings(PathOfUri(*uri));
-  state.diagnostics_due.emplace(*uri);
+  MarkDiagnosticsDue(state, *uri, Due::kAtOnce);
 }
 
 void DidClose(ServerState& state, const Json* params) {

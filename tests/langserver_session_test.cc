@@ -2,7 +2,9 @@
 // holds one: every answer is checked against the fixture below.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "langserver_client.h"
@@ -218,15 +220,21 @@ TEST_F(Session, WholeSession) {
                     edit["newText"].get<std::string>());
   }
   EXPECT_EQ(edits, (std::vector<std::string>{"10:1-3 300", "4:29-31 300", "12:14-16 300", "17:42-44 300"}));
-  // A hexadecimal label line stays hexadecimal.
-  Json hex = At("textDocument/rename", 13, 1, {{"newName", "41"}});
-  EXPECT_EQ(hex["result"]["changes"][uri_][0]["newText"], "$29");
+  // The label as typed on label and index lines, decimal at cross references.
+  Json hex = At("textDocument/rename", 4, 29, {{"newName", "$2C"}});
+  edits.clear();
+  for (const Json& edit : hex["result"]["changes"][uri_]) edits.push_back(edit["newText"]);
+  EXPECT_EQ(edits, (std::vector<std::string>{"$2C", "44", "44", "$2C"}));
+  EXPECT_EQ(At("textDocument/rename", 13, 1, {{"newName", "41"}})["result"]["changes"][uri_][0]["newText"], "41");
   struct Refusal {
     int line, character;
     const char* name;
     const char* says;
   };
   for (const Refusal& r : {Refusal{4, 29, "10", "already used by topic 0"}, Refusal{4, 29, "70000", "16-bit"},
+                           Refusal{4, 29, "60002", "no 16-bit number: a label is -32768 to 32767, or $0 to $FFFF; "
+                                                   "the compiler would read it as -5534"},
+                           Refusal{4, 29, "$10000", "no 16-bit number"},
                            Refusal{4, 29, "ab", "16-bit"}, Refusal{3, 2, "5", "Only a topic's label"},
                            Refusal{4, 6, "5", "Only a topic's label"}}) {
     Json refused = At("textDocument/rename", r.line, r.character, {{"newName", r.name}});
@@ -263,6 +271,29 @@ TEST_F(Session, WholeSession) {
   EXPECT_TRUE(lsp_client::Request(client_, "shutdown", nullptr)["result"].is_null());
   lsp_client::SendNotification(client_, "exit", nullptr);
   EXPECT_EQ(lsp_client::WaitForExit(client_), 0);
+}
+
+// A burst of changes, as an editor sends a rename at many places or a
+// paste, each a few milliseconds after the one before: the diagnostics are
+// published once, after the burst, for its last version, and never for an
+// older text.
+TEST_F(Session, ABurstOfChangesIsPublishedOnceForItsEnd) {
+  Open();
+  Diagnostics();
+  constexpr int kChanges = 40;
+  for (int i = 0; i < kChanges; ++i) {
+    bool typed = i % 2 == 0;  // a blank typed at the start of line 4, then taken back
+    lsp_client::SendNotification(client_, "textDocument/didChange",
+                                 {{"textDocument", {{"uri", uri_}, {"version", 2 + i}}},
+                                  {"contentChanges", Json::array({{{"range", RangeOf(3, 0, typed ? 0 : 1)},
+                                                                   {"text", typed ? " " : ""}}})}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Json published = lsp_client::WaitForNotification(client_, "textDocument/publishDiagnostics");
+  EXPECT_EQ(published["params"]["version"], 1 + kChanges);
+  client_.timeout = std::chrono::milliseconds(500);
+  Json more = lsp_client::WaitForNotification(client_, "textDocument/publishDiagnostics");
+  EXPECT_TRUE(more.is_null()) << "published again: " << more;
 }
 
 // Bad input never ends the server.
