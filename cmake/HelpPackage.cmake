@@ -26,6 +26,8 @@ in /usr/share/helptools.")
 
 # What Debian asks of every package beyond the installed tree: the
 # copyright file, a compressed change log, compressed manual pages.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in
+  ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian_files.cmake.in
   ${PROJECT_BINARY_DIR}/packaging/debian_files.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/packaging/debian_files.cmake)

@@ -37,6 +37,11 @@ build_step() {
   dpkg-deb -f "$deb" Maintainer | grep -q '<.*@.*>' || fail "no maintainer with an address"
   dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>=' || fail "the library dependencies were not computed"
   dpkg-deb -f "$deb" Description | sed -n 2p | grep -q . || fail "no long description"
+  top=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/helptools/changelog.gz | zcat | head -n 1)
+  case $top in
+    "helptools ($version) "*) ;;
+    *) fail "the change log begins \"$top\"" ;;
+  esac
   dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/contents.txt"
   bin=$(grep '^/usr/bin/.' "$work/contents.txt" | sed 's|.*/||' | sort | tr '\n' ' ')
   want=$(printf '%s\n' $programs | sort | tr '\n' ' ')
