@@ -13,9 +13,15 @@ function(help_program target summary)
   set_property(GLOBAL APPEND_STRING PROPERTY HELP_PROGRAM_LINES " ${target}${blanks}${summary}\n")
 endfunction()
 
-# The `programs` target, once every folder has named its programs.
+# The `programs` target, once every folder has named its programs, and
+# build/programs.txt: "NAME PATH" a line, where each is built.
 function(help_programs_target)
   get_property(programs GLOBAL PROPERTY HELP_PROGRAMS)
   add_custom_target(programs)
   add_dependencies(programs ${programs})
+  set(lines)
+  foreach(program ${programs})
+    string(APPEND lines "${program} $<TARGET_FILE:${program}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/programs.txt CONTENT "${lines}")
 endfunction()
