@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "common/codepage.h"
+#include "common/utf8.h"
+
 namespace html {
 
 namespace {
@@ -75,14 +78,26 @@ void AppendScript(std::string& out, const PageChars& chars, std::string_view byt
 }
 
 void AppendMarkupUtf8(std::string& out, std::string_view utf8) {
-  for (char c : utf8) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    const char* reference = MarkupReference(byte);
-    if (reference) {
-      out += reference;
-    } else {
-      out += byte < 0x20 || byte == 0x7F ? ' ' : c;  // control bytes mean nothing in a page
+  for (std::size_t at = 0; at < utf8.size();) {
+    unsigned char byte = static_cast<unsigned char>(utf8[at]);
+    if (byte < 0x80) {
+      const char* reference = MarkupReference(byte);
+      if (reference) {
+        out += reference;
+      } else {
+        // Control bytes mean nothing in a page.
+        out += byte < 0x20 || byte == 0x7F ? ' ' : static_cast<char>(byte);
+      }
+      ++at;
+      continue;
     }
+    // A character goes in as it came only when that is how it is written
+    // (the shortest form, no surrogate, at most U+10FFFF); other bytes
+    // become U+FFFD, so that every page stays UTF-8.
+    std::size_t from = at;
+    std::string character;
+    codepage::AppendUtf8(character, NextCharacter(utf8, at));
+    out += character == utf8.substr(from, at - from) ? character : "\xEF\xBF\xBD";
   }
 }
 

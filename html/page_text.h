@@ -30,8 +30,8 @@ PageChars MakePageChars(codepage::CodePage page);
 void AppendMarkup(std::string& out, const PageChars& chars, std::string_view bytes);
 /// Appends help text bytes as the inside of a double-quoted script string.
 void AppendScript(std::string& out, const PageChars& chars, std::string_view bytes);
-/// Appends text that already is UTF-8 (a title from the command line) as
-/// HTML text.
+/// Appends text meant as UTF-8 (a title from the command line) as HTML
+/// text; where its bytes form no well-formed character, U+FFFD stands.
 void AppendMarkupUtf8(std::string& out, std::string_view utf8);
 
 }  // namespace html

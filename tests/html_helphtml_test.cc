@@ -120,6 +120,44 @@ TEST(HtmlHelphtml, TitleAndCodePage) {
             std::string::npos);
 }
 
+// A title is meant as UTF-8; bytes of it that form no character become
+// U+FFFD, so that every page stays UTF-8. The title is given in printf's
+// octal escapes.
+TEST(HtmlHelphtml, TitleThatIsNoUtf8) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  struct TitleCase {
+    std::string escaped;
+    std::string shown;
+  };
+  const std::vector<TitleCase> cases = {
+      {"caf\\303\\251", "caf\xC3\xA9"},                               // well-formed: kept
+      {"A\\377B", "A" + kReplacement + "B"},                            // a byte that leads nothing
+      {"t\\303", "t" + kReplacement},                                   // cut at the end
+      {"\\300\\257x", kReplacement + kReplacement + "x"},               // C0: only overlong forms
+      {"\\342\\202 \\342\\202\\254", kReplacement + kReplacement + " \xE2\x82\xAC"},
+  };
+  std::string dir = CompiledHelp();
+  for (const TitleCase& c : cases) {
+    testing_support::ProgramResult run =
+        Helphtml(dir, "--title \"$(printf '" + c.escaped + "')\" t.hlp site");
+    ASSERT_EQ(run.exit_code, 0) << c.escaped << ": " << run.output;
+    EXPECT_NE(ReadFile(dir + "/site/index.html").find("<title>Index - " + c.shown + "</title>"),
+              std::string::npos)
+        << c.escaped;
+  }
+  // A surrogate and an overlong form of '/' decode to something, but are no
+  // characters' UTF-8: neither reaches a page as it came.
+  for (std::string escaped : {"\\355\\240\\200", "\\340\\200\\257"}) {
+    ASSERT_EQ(Helphtml(dir, "--title \"$(printf '" + escaped + "')\" t.hlp site").exit_code, 0);
+    std::string index = ReadFile(dir + "/site/index.html");
+    std::size_t title = index.find("<title>Index - ");
+    ASSERT_NE(title, std::string::npos);
+    std::string shown = index.substr(title + 15, index.find("</title>") - title - 15);
+    EXPECT_NE(shown.find(kReplacement), std::string::npos) << escaped;
+    EXPECT_EQ(shown.find_first_not_of(kReplacement), std::string::npos) << escaped;
+  }
+}
+
 TEST(HtmlHelphtml, ReplacesAnEarlierSiteWhole) {
   std::string dir = CompiledHelp();
   mkdir((dir + "/empty").c_str(), 0777);
