@@ -10,6 +10,7 @@
 #include "common/tool_options.h"
 #include "common/tool_start.h"
 #include "html/site.h"
+#include "html/stop_signals.h"
 
 namespace {
 
@@ -58,5 +59,7 @@ int main(int argc, char** argv) {
   run.options.outdir = args.operands[1];
   int code = html::RunHelphtml(run);
   if (code != 0) std::fprintf(stderr, "Helphtml: %s\n", run.error.c_str());
+  // A signal that came after the site was published changed nothing.
+  if (int signal = html::StopSignal(); signal != 0 && code != 0) html::EndBySignal(signal);
   return code;
 }

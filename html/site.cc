@@ -7,6 +7,7 @@
 #include "html/page_writer.h"
 #include "html/pages.h"
 #include "html/site_folder.h"
+#include "html/stop_signals.h"
 
 namespace html {
 
@@ -55,6 +56,7 @@ bool WriteSearchData(SiteWrite& out, bool last) {
 bool WriteTopics(HtmlRun& run, SiteWrite& out, const SiteText& site, const std::string& bytes,
                  const helpfile::HelpFile& file) {
   for (std::size_t t = 0; t < file.topics.size(); ++t) {
+    if (StopSignal()) return false;
     helpfile::TopicResult topic = helpfile::DecodeTopic(bytes, file, t);
     if (!topic.text) {
       Broken(run, bytes, topic.error);
@@ -114,14 +116,16 @@ int RunHelphtml(HtmlRun& run) {
     return kHtmlFailed;
   }
   SiteWrite out;
+  CatchStopSignals();
   if (!OpenSiteFolder(out.folder, run.options.outdir)) {
     run.error = out.folder.error + "; no site was written";
     return kHtmlFailed;
   }
   bool written = WriteSite(run, out, bytes, *scanned.file);
   bool finished = FinishWrite(out);
-  if (!written || !finished || !PublishSiteFolder(out.folder)) {
+  if (!written || !finished || StopSignal() || !PublishSiteFolder(out.folder)) {
     DropSiteFolder(out.folder);
+    if (StopSignal()) run.error = "stopped by a signal; no site was written";
     // A broken topic has said so already; else it is the folder's failure.
     if (run.error.empty()) run.error = out.folder.error + "; no site was written";
     return kHtmlFailed;

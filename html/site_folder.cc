@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace html {
@@ -65,10 +67,26 @@ bool IsRegularFile(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+constexpr std::size_t kNameMax = 255;  // bytes of one name in a path
+constexpr std::string_view kStagingKind = "partial";
+constexpr std::string_view kUniqueSuffix = "XXXXXX";  // mkdtemp's
+// A staging folder whose run is gone is removed only after this long
+// untouched, so that one just made, not yet locked, is never taken for one.
+constexpr std::time_t kStaleSeconds = 60;
+
+// `.base.KIND-` with `base` cut (not inside a UTF-8 character) so that the
+// name with mkdtemp's six letters fits kNameMax.
+std::string NameBeside(const std::string& base, std::string_view kind) {
+  std::size_t room = kNameMax - (1 + 1 + kind.size() + 1 + kUniqueSuffix.size());
+  std::size_t cut = std::min(base.size(), room);
+  while (cut > 0 && cut < base.size() && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+  return "." + base.substr(0, cut) + "." + std::string(kind) + "-";
+}
+
 // Makes a fresh folder `parent/.base.KIND-XXXXXX`.
 bool MakeFolderBeside(SiteFolder& folder, const std::string& parent, const std::string& base,
-                      const char* kind, std::string& made) {
-  std::string pattern = parent + "/." + base + "." + kind + "-XXXXXX";
+                      std::string_view kind, std::string& made) {
+  std::string pattern = parent + "/" + NameBeside(base, kind) + std::string(kUniqueSuffix);
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) {
@@ -85,6 +103,79 @@ void RemoveFolder(const std::string& path) {
     for (const std::string& name : names) unlink((path + "/" + name).c_str());
   }
   rmdir(path.c_str());
+}
+
+// The names in the open folder `fd` (which stays open).
+std::vector<std::string> ListOpenFolder(int fd) {
+  std::vector<std::string> names;
+  int copy = dup(fd);
+  DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
+  if (!dir) {
+    if (copy >= 0) close(copy);
+    return names;
+  }
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// Whether `name` in the folder `dir_fd` is a staging folder that no run
+// holds: owned by this user, untouched for kStaleSeconds, unlocked (the
+// lock, taken here, is held on `folder_fd`), holding nothing but a site's
+// files, which `files` gets.
+bool IsStaleStaging(int dir_fd, const std::string& name, int& folder_fd,
+                    std::vector<std::string>& files) {
+  folder_fd = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder_fd < 0) return false;
+  struct stat info;
+  if (fstat(folder_fd, &info) != 0 || info.st_uid != geteuid() ||
+      info.st_mtime > std::time(nullptr) - kStaleSeconds || flock(folder_fd, LOCK_EX | LOCK_NB) != 0) {
+    return false;
+  }
+  files = ListOpenFolder(folder_fd);
+  for (const std::string& file : files) {
+    struct stat file_info;
+    if (!IsSiteFileName(file) || fstatat(folder_fd, file.c_str(), &file_info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file_info.st_mode)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Removes what killed runs for `parent/base` left behind. Anything that is
+// not provably such a folder stays, and a failure is no failure of the run.
+void SweepStaleStaging(const std::string& parent, const std::string& base) {
+  std::string prefix = NameBeside(base, kStagingKind);
+  int dir_fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return;
+  for (const std::string& name : ListOpenFolder(dir_fd)) {
+    if (name.size() != prefix.size() + kUniqueSuffix.size() || !name.starts_with(prefix)) continue;
+    int folder_fd = -1;
+    std::vector<std::string> files;
+    if (IsStaleStaging(dir_fd, name, folder_fd, files)) {
+      for (const std::string& file : files) unlinkat(folder_fd, file.c_str(), 0);
+      unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR);
+    }
+    if (folder_fd >= 0) close(folder_fd);
+  }
+  close(dir_fd);
+}
+
+// Holds the new staging folder locked while the run lives, so that no
+// other run takes it for a stale one. Where the file system has no locks
+// the run goes on without (its writes keep the folder from looking stale).
+void LockStaging(SiteFolder& folder) {
+  folder.staging_lock = open(folder.staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder.staging_lock >= 0) flock(folder.staging_lock, LOCK_EX | LOCK_NB);
+}
+
+void UnlockStaging(SiteFolder& folder) {
+  if (folder.staging_lock >= 0) close(folder.staging_lock);
+  folder.staging_lock = -1;
 }
 
 // 0, or the error that stopped the writing.
@@ -155,7 +246,10 @@ bool OpenSiteFolder(SiteFolder& folder, const std::string& outdir) {
   folder.target = path;
   std::string parent, base;
   SplitPath(path, parent, base);
-  return MakeFolderBeside(folder, parent, base, "partial", folder.staging);
+  SweepStaleStaging(parent, base);
+  if (!MakeFolderBeside(folder, parent, base, kStagingKind, folder.staging)) return false;
+  LockStaging(folder);
+  return true;
 }
 
 bool CreateSiteFile(SiteFolder& folder, std::string_view name, SiteFile& file) {
@@ -208,6 +302,7 @@ bool PublishSiteFolder(SiteFolder& folder) {
       return Fail(folder, "cannot rename " + folder.staging + " to " + folder.target, errno);
     }
     folder.staging.clear();
+    UnlockStaging(folder);
     return true;
   }
   // Swap in one step where the file system can; else move the old site aside.
@@ -215,6 +310,7 @@ bool PublishSiteFolder(SiteFolder& folder) {
                 RENAME_EXCHANGE) == 0) {
     RemoveFolder(folder.staging);
     folder.staging.clear();
+    UnlockStaging(folder);
     return true;
   }
   std::string parent, base, old;
@@ -232,13 +328,14 @@ bool PublishSiteFolder(SiteFolder& folder) {
   }
   RemoveFolder(old);
   folder.staging.clear();
+  UnlockStaging(folder);
   return true;
 }
 
 void DropSiteFolder(SiteFolder& folder) {
-  if (folder.staging.empty()) return;
-  RemoveFolder(folder.staging);
+  if (!folder.staging.empty()) RemoveFolder(folder.staging);
   folder.staging.clear();
+  UnlockStaging(folder);
 }
 
 }  // namespace html

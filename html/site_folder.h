@@ -2,6 +2,13 @@
 // beside OUTDIR and renamed to OUTDIR only when every file is complete, so a
 // failed run leaves no half-written site, and an earlier site in OUTDIR is
 // replaced whole.
+//
+// The staging folder, `.OUTDIR.partial-XXXXXX` (OUTDIR's name cut so that
+// the whole name fits a file name's 255 bytes), is locked while its run
+// lives. A run that was killed outright leaves it behind; the next run for
+// the same OUTDIR removes it when it is provably such a folder: ours
+// (owned by this user, holding only a site's files), unlocked, and
+// untouched for a minute.
 #pragma once
 
 #include <string>
@@ -13,6 +20,7 @@ struct SiteFolder {
   std::string target;   // OUTDIR, resolved when it exists
   bool replaces = false;  // OUTDIR holds an earlier site (or is an empty folder)
   std::string staging;  // the folder being written; empty when none
+  int staging_lock = -1;  // the staging folder, open and locked while it is ours
   std::string error;    // the first failure, as the user reads it
 };
 

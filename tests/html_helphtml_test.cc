@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "helpfile_fixture.h"
@@ -60,6 +65,59 @@ std::string CompiledHelp() {
   WriteFile(dir + "/t.txt", kSource);
   RunProgram({Movrel_PATH, "t.txt"}, "", dir);
   return dir;
+}
+
+// A work folder holding many.hlp, compiled from a source of `topics` short
+// topics, each leading to the next.
+std::string CompiledManyTopics(int topics) {
+  std::string source = "%OUTFILE many.hlp\r\n";
+  for (int t = 1; t <= topics; ++t) {
+    source += "%" + std::to_string(t) + "\r\nTopic " + std::to_string(t) + "\r\nSee ~next~:" +
+              std::to_string(t % topics + 1) + ".\r\n";
+  }
+  source += "%INDEX\r\n%END\r\n";
+  std::string dir = testing_support::MakeTempDir();
+  WriteFile(dir + "/many.txt", source);
+  RunProgram({Movrel_PATH, "many.txt"}, "", dir);
+  return dir;
+}
+
+// The staging folders beside OUTDIR `site` in `dir`.
+std::vector<std::string> StagingFolders(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const std::string& name : Names(dir)) {
+    if (name.rfind(".site.partial-", 0) == 0) found.push_back(name);
+  }
+  return found;
+}
+
+// Starts Helphtml on many.hlp in `dir` and returns once its staging folder
+// (one that was not there before) holds files, so that it is in the middle
+// of writing the site.
+testing_support::RunningProgram StartedWriting(const std::string& dir) {
+  std::vector<std::string> before = StagingFolders(dir);
+  testing_support::RunOptions options;
+  options.directory = dir;
+  testing_support::RunningProgram run =
+      testing_support::LaunchProgram({Helphtml_PATH, "many.hlp", "site"}, options);
+  for (int wait = 0; wait < 10000; ++wait) {
+    for (const std::string& name : StagingFolders(dir)) {
+      bool fresh = std::find(before.begin(), before.end(), name) == before.end();
+      if (fresh && !Names(dir + "/" + name).empty()) return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE() << "Helphtml wrote no staging folder";
+  return run;
+}
+
+// Sets the time a folder was last changed `seconds` back.
+void Age(const std::string& path, int seconds) {
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 // Runs Helphtml with standard error joined to the captured output.
@@ -215,16 +273,8 @@ TEST(HtmlHelphtml, FailuresPublishNothing) {
 // with many topics the two threads wait for each other again and again,
 // and the site is the one the main thread alone writes.
 TEST(HtmlHelphtml, ThePageThreadWritesTheSameSite) {
-  std::string source = "%OUTFILE many.hlp\r\n";
   const int kTopics = 400;
-  for (int t = 1; t <= kTopics; ++t) {
-    source += "%" + std::to_string(t) + "\r\nTopic " + std::to_string(t) + "\r\nSee ~next~:" +
-              std::to_string(t % kTopics + 1) + ".\r\n";
-  }
-  source += "%INDEX\r\n%END\r\n";
-  std::string dir = testing_support::MakeTempDir();
-  WriteFile(dir + "/many.txt", source);
-  RunProgram({Movrel_PATH, "many.txt"}, "", dir);
+  std::string dir = CompiledManyTopics(kTopics);
   ASSERT_TRUE(FileExists(dir + "/many.hlp"));
   for (int thread : {0, 1}) {
     testing_support::ProgramResult run =
@@ -251,6 +301,111 @@ TEST(HtmlHelphtml, ABrokenTopicStopsTheRunWithTheReadersMessage) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, "Helphtml: " + verdict);
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"bad.hlp"}));
+}
+
+// Stopped by Ctrl+C, SIGTERM or SIGHUP in the middle of a site, Helphtml
+// removes what it wrote and ends by that signal.
+TEST(HtmlHelphtml, AStopSignalLeavesNothing) {
+  std::string dir = CompiledManyTopics(20000);
+  ASSERT_TRUE(FileExists(dir + "/many.hlp"));
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    testing_support::RunningProgram run = StartedWriting(dir);
+    ASSERT_EQ(StagingFolders(dir).size(), 1u) << "signal " << signal;
+    kill(run.pid, signal);
+    testing_support::ProgramResult result = testing_support::WaitForProgram(run);
+    EXPECT_EQ(result.signal, signal);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"many.hlp", "many.txt"})) << "signal " << signal;
+  }
+}
+
+// A run killed outright leaves its staging folder. A later run for the same
+// OUTDIR removes it once it has been untouched for a minute; one that a
+// live run holds stays, even when it looks old.
+TEST(HtmlHelphtml, ALaterRunRemovesWhatAKilledRunLeft) {
+  std::string dir = CompiledManyTopics(20000);
+  ASSERT_EQ(Helphtml(dir, "many.hlp site").exit_code, 0);  // each run below replaces it
+  testing_support::RunningProgram killed = StartedWriting(dir);
+  kill(killed.pid, SIGKILL);
+  testing_support::WaitForProgram(killed);
+  std::vector<std::string> left = StagingFolders(dir);
+  ASSERT_EQ(left.size(), 1u);
+
+  // A second run, held still in the middle of its site; its folder is
+  // made to look old.
+  testing_support::RunningProgram stopped = StartedWriting(dir);
+  kill(stopped.pid, SIGSTOP);
+  std::vector<std::string> both = StagingFolders(dir);
+  EXPECT_EQ(both.size(), 2u);
+  std::string held = both.back() == left[0] ? both.front() : both.back();
+  Age(dir + "/" + held, 3600);
+  // Fresh, the killed run's folder stays too (it might be that of a run
+  // that has only just made it).
+  EXPECT_EQ(Helphtml(dir, "many.hlp site").exit_code, 0);
+  EXPECT_EQ(StagingFolders(dir), both);
+  Age(dir + "/" + left[0], 3600);
+  EXPECT_EQ(Helphtml(dir, "many.hlp site").exit_code, 0);
+  EXPECT_EQ(StagingFolders(dir), (std::vector<std::string>{held}));
+
+  kill(stopped.pid, SIGCONT);
+  testing_support::ProgramResult result = testing_support::WaitForProgram(stopped);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"many.hlp", "many.txt", "site"}));
+  EXPECT_EQ(Names(dir + "/site").size(), 20005u);
+}
+
+// Only a folder that is provably a staging folder of this OUTDIR, left by
+// a run that is gone, is removed.
+TEST(HtmlHelphtml, OnlyStaleStagingFoldersOfTheSameSiteAreRemoved) {
+  struct FolderCase {
+    std::string name;
+    std::string file;     // made inside
+    bool folder_as_file;  // `file` is made as a folder
+    int age;              // seconds since last changed
+    bool removed;
+  };
+  const std::vector<FolderCase> cases = {
+      {".site.partial-AAAAAA", "topic-0.html", false, 3600, true},
+      {".site.partial-BBBBBB", "", false, 3600, true},
+      {".site.partial-CCCCCC", "notes.txt", false, 3600, false},   // not a site's file
+      {".site.partial-DDDDDD", "topic-1.html", true, 3600, false}, // a folder, not a file
+      {".site.partial-EEEEEE", "topic-0.html", false, 10, false},  // changed just now
+      {".other.partial-FFFFFF", "topic-0.html", false, 3600, false},  // another OUTDIR's
+      {".site.partial-GGGGGGG", "topic-0.html", false, 3600, false},  // not mkdtemp's name
+      {".site.old-HHHHHH", "topic-0.html", false, 3600, false},       // an earlier site moved aside
+  };
+  std::string dir = CompiledHelp();
+  for (const FolderCase& c : cases) {
+    std::string folder = dir + "/" + c.name;
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    if (c.folder_as_file) {
+      mkdir((folder + "/" + c.file).c_str(), 0700);
+    } else if (!c.file.empty()) {
+      WriteFile(folder + "/" + c.file, "x");
+    }
+    Age(folder, c.age);
+  }
+  ASSERT_EQ(Helphtml(dir, "t.hlp site").exit_code, 0);
+  std::vector<std::string> names = Names(dir);
+  for (const FolderCase& c : cases) {
+    bool there = std::find(names.begin(), names.end(), c.name) != names.end();
+    EXPECT_EQ(there, !c.removed) << c.name;
+  }
+}
+
+// The staging folder's name fits beside an OUTDIR name of any length.
+TEST(HtmlHelphtml, OutdirNamesUpToTheLongest) {
+  std::string dir = CompiledHelp();
+  for (std::size_t length : {239u, 240u, 255u}) {
+    std::string outdir(length, 's');
+    outdir.replace(100, 2, "\xC3\xA9");  // a character where nothing cuts it
+    for (int run = 0; run < 2; ++run) {  // a new site, then one replaced
+      testing_support::ProgramResult result = Helphtml(dir, "t.hlp '" + outdir + "'");
+      ASSERT_EQ(result.exit_code, 0) << length << ": " << result.output;
+    }
+    EXPECT_EQ(Names(dir + "/" + outdir), kSiteFiles) << length;
+    EXPECT_EQ(Names(dir).size(), 3u) << length;
+    RunProgram({"/bin/rm", "-r", outdir}, "", dir);
+  }
 }
 
 TEST(HtmlHelphtml, CommandLine) {
