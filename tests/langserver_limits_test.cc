@@ -13,6 +13,14 @@ namespace {
 
 using lsp_client::Json;
 
+// Under AddressSanitizer the server's memory holds the sanitizer's shadow
+// and quarantine too: its peak says nothing of the server's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMeasured = false;
+#else
+constexpr bool kPeakMeasured = true;
+#endif
+
 // The server's peak resident memory so far, in MB.
 double PeakMegabytes(const lsp_client::Client& client) {
   std::ifstream status("/proc/" + std::to_string(client.pid) + "/status");
@@ -61,7 +69,7 @@ TEST_F(Limits, RepeatedLabelLinesGiveOneDiagnosticACopy) {
     EXPECT_NE(d["range"]["start"]["line"], 1) << "the first copy is no duplicate";
   }
   EXPECT_EQ(duplicates, 399);
-  EXPECT_LT(PeakMegabytes(client_), 50);
+  if (kPeakMeasured) EXPECT_LT(PeakMegabytes(client_), 50);
 }
 
 // Past a thousand diagnostics one more says how many were left out.
@@ -92,7 +100,7 @@ TEST_F(Limits, TenThousandSmallDocuments) {
     Open("file:///nowhere/doc" + std::to_string(document) + ".hsrc", text);
     ASSERT_FALSE(lsp_client::WaitForNotification(client_, "textDocument/publishDiagnostics").is_null()) << document;
   }
-  EXPECT_LT(PeakMegabytes(client_), 200);
+  if (kPeakMeasured) EXPECT_LT(PeakMegabytes(client_), 200);
 }
 
 // A document whose file is a FIFO: the line-end check passes it over, and
