@@ -118,16 +118,16 @@ TEST(SourceWriter, NamesWhatCannotBeWrittenBackExactly) {
 // see it; compiled again, the source shows it.
 TEST(SourceWriter, TheCheckedSourceCompilesToTheFilesContent) {
   const std::string fuzz = PROJECT_ROOT_DIR "/fuzz/";
-  struct Case {
+  struct Checked {
     std::string input;
     const char* problem;  // none when empty
   };
-  const Case cases[] = {
+  const Checked cases[] = {
       {fuzz + "corpus/fuzz_source_roundtrip/near_code_limit", ""},
       {fuzz + "regressions/fuzz_source_roundtrip/table_from_dropped_lines",
        "compiled, the source gives other content (A: the file, B: the source compiled): topic 0 line 46: only in A: "},
   };
-  for (const Case& c : cases) {
+  for (const Checked& c : cases) {
     helpfile::HelpFile file = Compiled("%OUTFILE f.hlp\r\n" + testing_support::ReadFile(c.input));
     EXPECT_TRUE(helpfile::WriteSource(file, "f.hlp").problems.empty()) << c.input;
     std::vector<std::string> problems = authoring::WriteCheckedSource(file, "f.hlp").problems;
