@@ -10,6 +10,7 @@
 #include <map>
 #include <utility>
 
+#include "authoring/queries.h"
 #include "authoring/topic_comments.h"
 #include "common/source_syntax.h"
 #include "common/text.h"
@@ -178,8 +179,11 @@ void CheckTwice(Checker& c) {
 }
 
 void CheckSelfLinks(Checker& c) {
-  CheckRefsPerLine(c, "self-link", "Warning: Cross reference leads to its own topic",
-                   [](const CrossRef& ref) { return ref.target == ref.topic; });
+  // A cross reference whose label names no topic leads to the compiler's
+  // fallback topic; that the fallback is its own topic is no second fault.
+  CheckRefsPerLine(c, "self-link", "Warning: Cross reference leads to its own topic", [&c](const CrossRef& ref) {
+    return ref.target == ref.topic && !ref.label_text.empty() && TopicWithLabel(c.outline, RefLabel(ref)) == ref.target;
+  });
 }
 
 void CheckComments(Checker& c) {

@@ -128,6 +128,7 @@ void Build(Outline& outline, std::string_view name) {
   outline.description = result.run->description;
   outline.description_line = notes.description_line;
   outline.index_line = notes.first_index_line;
+  outline.index_body_size = notes.index_body_size;
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ struct Outline {
   std::string description;
   std::uint32_t description_line = 0;  // 0 when there is none
   std::uint32_t index_line = 0;        // the first %INDEX line, 0 when none
+  std::uint32_t index_body_size = 0;   // the help file's index record body, in bytes
   // Every report Movrel makes, except that it opened its output file (no
   // file is written here).
   std::vector<Report> reports;

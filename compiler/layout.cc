@@ -108,6 +108,7 @@ void DiscardHelpFile(CompilerRun& run) {
 }
 
 bool WithinHelpFileLimits(CompilerRun& run) {
+  if (run.notes) run.notes->index_body_size = static_cast<std::uint32_t>(IndexBodySize(run));
   ReportKind refusal;
   if (run.labels.size() > kMaxTopics) {
     refusal = ReportKind::kTooManyTopics;

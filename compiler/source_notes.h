@@ -34,6 +34,7 @@ struct SourceNotes {
   std::vector<IndexLineNote> index_lines;  // in source order
   std::uint32_t description_line = 0;      // the last description line; 0 when none
   std::uint32_t first_index_line = 0;      // the first %INDEX line; 0 when none
+  std::uint32_t index_body_size = 0;       // between the passes: the index record's body in bytes
   std::vector<std::uint32_t> topic_last_lines;  // pass 2: the last line of each topic
   std::vector<KeywordNote> keywords;       // pass 2, in text order
   std::vector<std::uint32_t> report_lines; // the true line of each report

@@ -9,8 +9,10 @@
 
 #include "langserver/editor_places.h"
 #include "langserver/handlers.h"
+#include "authoring/explain.h"
 #include "authoring/queries.h"
 #include "langserver/protocol.h"
+#include "langserver/source_text.h"
 
 namespace langserver {
 namespace {
@@ -23,41 +25,13 @@ struct DiagnosticContext {
   PositionEncoding encoding;
 };
 
-// The reports that are about one cross reference, and how to tell which
-// one: the nth report of a kind on a line is about the nth cross reference
-// on that line that fits it.
-struct RefReport {
-  ReportKind kind;
-  bool (*fits)(const authoring::Analysis& analysis, const authoring::CrossRef& ref);
-};
-
-constexpr RefReport kRefReports[] = {
-    {ReportKind::kRefLabelMissing,
-     [](const authoring::Analysis&, const authoring::CrossRef& ref) { return ref.label_text.empty() && !ref.closed_by_compiler; }},
-    {ReportKind::kRefTargetMissing,
-     [](const authoring::Analysis& analysis, const authoring::CrossRef& ref) { return authoring::LeadsTo(analysis, ref) < 0; }},
-    {ReportKind::kRefNotEnded, [](const authoring::Analysis&, const authoring::CrossRef& ref) { return ref.closed_by_compiler; }},
-};
-constexpr std::size_t kRefReportKinds = std::size(kRefReports);
-
-const authoring::CrossRef* NthFitting(const authoring::Analysis& analysis, std::uint32_t line, const RefReport& kind,
-                                      std::size_t nth) {
-  const authoring::Outline& outline = analysis.outline;
-  auto ref = std::lower_bound(outline.refs.begin(), outline.refs.end(), line,
-                              [](const authoring::CrossRef& r, std::uint32_t l) { return r.line < l; });
-  for (; ref != outline.refs.end() && ref->line == line; ++ref) {
-    if (kind.fits(analysis, *ref) && nth-- == 0) return &*ref;
-  }
-  return nullptr;
-}
-
 // One diagnostic, written as JSON: a source has thousands.
 struct Diagnostic {
   Range range;
   int severity = kSeverityError;
   std::string_view source;
   std::string_view code;  // none when empty
-  std::string_view message;
+  std::string message;
   std::string related;    // relatedInformation as JSON, none when empty
 };
 
@@ -124,37 +98,57 @@ std::string FirstLabelLine(const DiagnosticContext& context, std::uint32_t line)
   return related + "}]";
 }
 
+// A report's words, then what the reader gets instead, in the editor's text.
+std::string ExplainedMessage(std::string_view words, const authoring::Explanation& e) {
+  std::string message(words);
+  if (!e.instead.empty()) message += ": " + EditorText(e.instead);
+  return message;
+}
+
 void AppendReports(const DiagnosticContext& context, DiagnosticList& list) {
   const authoring::Outline& outline = context.analysis.outline;
+  std::vector<authoring::Explanation> explained = authoring::ExplainReports(context.analysis);
   std::uint32_t line = 0;
-  std::array<std::size_t, kRefReportKinds> seen{};  // reports of each kind so far on `line`
-  bool duplicate_seen = false;                      // on `line`
-  for (const authoring::Report& report : outline.reports) {
+  bool duplicate_seen = false;  // on `line`
+  for (std::size_t r = 0; r < outline.reports.size(); ++r) {
+    const authoring::Report& report = outline.reports[r];
+    const authoring::Explanation& e = explained[r];
     if (SeverityOf(report.kind) == ReportSeverity::kProgress) continue;
     if (report.source_line != line) {
       line = report.source_line;
-      seen.fill(0);
       duplicate_seen = false;
     }
     // Movrel reports a copy of a label once for every copy before it; the
     // editor gets one diagnostic a copy, which points at the first.
     if (report.kind == ReportKind::kDuplicateLabel && std::exchange(duplicate_seen, true)) continue;
-    const authoring::CrossRef* ref = nullptr;
-    for (std::size_t kind = 0; kind < kRefReportKinds; ++kind) {
-      if (report.kind == kRefReports[kind].kind) ref = NthFitting(context.analysis, line, kRefReports[kind], seen[kind]++);
-    }
     Diagnostic diagnostic;
-    diagnostic.range = ref ? RangeOfColumns(context.document, ref->line, ref->first_column, ref->last_column,
-                                            context.encoding)
-                           : RangeOfLine(context.document, line, context.encoding);
+    // Narrowed to the cross reference a report is about; a label's report
+    // marks its line.
+    bool narrowed = e.first_column > 0 && IsLineReport(report.kind);
+    diagnostic.range = narrowed ? RangeOfColumns(context.document, line, e.first_column, e.last_column, context.encoding)
+                                : RangeOfLine(context.document, line, context.encoding);
     // Movrel reports a description it found as news, not as a fault.
     diagnostic.severity =
         SeverityOf(report.kind) == ReportSeverity::kInformation ? kSeverityInformation : kSeverityError;
     diagnostic.source = "Movrel";
-    diagnostic.message = ReportText(report.kind);
-    if (report.kind == ReportKind::kDuplicateLabel) diagnostic.related = FirstLabelLine(context, line);
+    if (report.kind == ReportKind::kDuplicateLabel) {
+      // The related entry names the first label line, the one that leads.
+      diagnostic.message = std::string(ReportText(report.kind));
+      diagnostic.related = FirstLabelLine(context, line);
+    } else {
+      diagnostic.message = ExplainedMessage(ReportText(report.kind), e);
+    }
     AppendDiagnostic(list, diagnostic);
   }
+}
+
+// The first index line of a keyword listed twice, as related information.
+std::string FirstListing(const DiagnosticContext& context, const authoring::Place& first) {
+  std::string related = "[{\"location\":{\"uri\":" + JsonString(context.document.uri) + ",\"range\":";
+  AppendRangeJson(related, first.first_column > 0 ? RangeOfColumns(context.document, first.line, first.first_column,
+                                                                  first.last_column, context.encoding)
+                                                  : RangeOfLine(context.document, first.line, context.encoding));
+  return related + "},\"message\":\"the first listing of the keyword\"}]";
 }
 
 // A finding's message without the "Warning: " that Helplint's report lines
@@ -175,7 +169,10 @@ void AppendFindings(const DiagnosticContext& context, const std::vector<authorin
     diagnostic.severity = kSeverityWarning;
     diagnostic.source = "Helplint";
     diagnostic.code = finding.check;
-    diagnostic.message = FindingMessage(finding.message);
+    diagnostic.message = std::string(FindingMessage(finding.message));
+    authoring::Explanation e = authoring::ExplainFinding(context.analysis, finding);
+    if (!e.title.empty()) diagnostic.message += ": \"" + EditorText(e.title) + "\"";
+    if (e.first) diagnostic.related = FirstListing(context, *e.first);
     AppendDiagnostic(list, diagnostic);
   }
 }

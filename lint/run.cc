@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
+#include "authoring/explain.h"
+#include "common/codepage.h"
 #include "common/text.h"
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
@@ -49,6 +52,31 @@ nlohmann::ordered_json Entry(const std::string& file, std::uint32_t line, std::u
   return entry;
 }
 
+// A text of the source (a title) as it reads in the IDE's code page.
+std::string Shown(std::string_view bytes) { return codepage::ToUtf8(codepage::CodePage::k437, bytes); }
+
+// What an entry adds beyond its message and columns (authoring/explain.h).
+void AddExplanation(nlohmann::ordered_json& entry, const authoring::Explanation& e) {
+  if (!e.instead.empty()) entry["instead"] = Shown(e.instead);
+  if (e.first) {
+    nlohmann::ordered_json first = {{"line", e.first->line}};
+    if (e.first->first_column > 0) {
+      first["first_column"] = e.first->first_column;
+      first["last_column"] = e.first->last_column;
+    }
+    entry["first"] = first;
+  }
+  if (!e.title.empty()) entry["title"] = Shown(e.title);
+  if (e.limit > 0) {
+    entry["limit"] = e.limit;
+    entry["size"] = e.size;
+  }
+}
+
+const char* SeverityName(ReportKind kind) {
+  return SeverityOf(kind) == ReportSeverity::kInformation ? "information" : "error";
+}
+
 }  // namespace
 
 std::string FormatReport(const LintRun& run) {
@@ -78,12 +106,18 @@ std::string FormatJson(const LintRun& run) {
   if (file.empty() || !run.readable) {
     all.push_back(Entry(file, 0, 0, 0, "error", "compiler", std::string(file.empty() ? kNoSource : kNotFound)));
   } else {
-    for (const authoring::Report& report : run.analysis.outline.reports) {
-      all.push_back(Entry(file, report.source_line, 0, 0, "error", "compiler", std::string(ReportText(report.kind))));
+    const std::vector<authoring::Report>& reports = run.analysis.outline.reports;
+    std::vector<authoring::Explanation> explained = authoring::ExplainReports(run.analysis);
+    for (std::size_t r = 0; r < reports.size(); ++r) {
+      const authoring::Explanation& e = explained[r];
+      all.push_back(Entry(file, reports[r].source_line, e.first_column, e.last_column, SeverityName(reports[r].kind),
+                          "compiler", std::string(ReportText(reports[r].kind))));
+      AddExplanation(all.back(), e);
     }
     for (const authoring::Finding& finding : run.analysis.findings) {
       all.push_back(Entry(file, finding.line, finding.first_column, finding.last_column, "warning",
                           finding.check, finding.message));
+      AddExplanation(all.back(), authoring::ExplainFinding(run.analysis, finding));
     }
   }
   // Names and texts are bytes: what is no UTF-8 shows as U+FFFD.
@@ -99,7 +133,11 @@ void RunLint(LintRun& run) {
   if (!run.readable) {
     run.exit_code = kCannotRun;
   } else {
-    run.exit_code = run.analysis.outline.reports.empty() && run.analysis.findings.empty() ? kClean : kReported;
+    // Information ("Description found") is no fault: a clean source may have it.
+    bool faults = !run.analysis.findings.empty() ||
+                  std::any_of(run.analysis.outline.reports.begin(), run.analysis.outline.reports.end(),
+                              [](const authoring::Report& r) { return SeverityOf(r.kind) != ReportSeverity::kInformation; });
+    run.exit_code = faults ? kReported : kClean;
   }
 }
 

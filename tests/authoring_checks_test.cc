@@ -69,6 +69,19 @@ TEST(AuthoringChecks, CleanSourceHasNoFindings) {
                   .empty());
 }
 
+// A cross reference whose label names no topic, or that names none, goes to
+// the compiler's fallback topic 2; in topic 2 that is its own topic, which
+// is no second fault (the compiler reports the first). An index line
+// without a keyword makes no entry, so it reaches nothing.
+TEST(AuthoringChecks, WhatFollowsFromAnotherFaultIsNotFound) {
+  EXPECT_EQ(Found(Source({"%OUTFILE c.hlp", "%0", "Zero", "See ~one~:1 and ~two~:2.", "%1", "One",
+                          "Back to ~Zero~:0.", "%2", "Two", "Lost in ~far~:99 and ~here~.", "%INDEX", "One 1",
+                          " Two 2", "%END"})),
+            (std::vector<std::pair<std::uint32_t, std::string>>{{7, "topic0"}}));
+  EXPECT_EQ(Found(Source({"%OUTFILE c.hlp", "%0", "Zero", "%1", "One", "%INDEX", " One 1", "%END"})),
+            (std::vector<std::pair<std::uint32_t, std::string>>{{4, "unreached"}}));
+}
+
 TEST(AuthoringChecks, LoneLineFeedsFoundOnceWithTheirCount) {
   // The first CR LF straddles two blocks of sixteen bytes.
   std::string source = "%OUTFILE xy.hlp\r\n%1\r\nTitle\r\nab\ncd\r\n\nef\r\n%INDEX\r\n%END\r\n";

@@ -81,7 +81,8 @@ TEST_F(Limits, DiagnosticsStopAtAThousand) {
   Json published = lsp_client::WaitForNotification(client_, "textDocument/publishDiagnostics");
   const Json& diagnostics = published["params"]["diagnostics"];
   ASSERT_EQ(diagnostics.size(), 1001u);
-  EXPECT_EQ(diagnostics[999]["message"], "Context for Keyword not found");
+  EXPECT_EQ(diagnostics[999]["message"], "Context for Keyword not found: no topic has label 99; readers are sent to "
+                                         "topic 2, which the help file does not have");
   EXPECT_EQ(diagnostics[999]["range"]["start"]["line"], 1002);
   const Json& last = diagnostics[1000];
   EXPECT_EQ(last["source"], "Helpls");

@@ -89,6 +89,10 @@ class Session : public ::testing::Test {
   lsp_client::Client client_;
 };
 
+// The report on line 13, with what readers get instead: the fallback topic 2.
+const std::string kNowhere =
+    "Context for Keyword not found: no topic has label 99; readers are sent to topic 2, \"Editing again\"";
+
 // The Movrel diagnostics of a list, as "line:message" in order.
 std::vector<std::string> MovrelLines(const Json& diagnostics) {
   std::vector<std::string> lines;
@@ -111,14 +115,14 @@ TEST_F(Session, WholeSession) {
   Json diagnostics = Diagnostics();
   EXPECT_EQ(MovrelLines(diagnostics), (std::vector<std::string>{"1:Description found",
                                                                 "8:Duplicate Context label found",
-                                                                "12:Context for Keyword not found"}));
+                                                                "12:" + kNowhere}));
   const Json* duplicate = FindDiagnostic(diagnostics, "Duplicate Context label found");
   ASSERT_NE(duplicate, nullptr);
   EXPECT_EQ((*duplicate)["severity"], 1);
   EXPECT_EQ((*duplicate)["range"], RangeOf(8, 0, 3));
   ASSERT_EQ((*duplicate)["relatedInformation"].size(), 1u);
   EXPECT_EQ((*duplicate)["relatedInformation"][0]["location"]["range"], RangeOf(5, 0, 3));
-  const Json* nowhere = FindDiagnostic(diagnostics, "Context for Keyword not found");
+  const Json* nowhere = FindDiagnostic(diagnostics, kNowhere);
   ASSERT_NE(nowhere, nullptr);
   EXPECT_EQ((*nowhere)["range"], RangeOf(12, 4, 13)) << "narrowed to ~nowhere~";
   EXPECT_EQ((*FindDiagnostic(diagnostics, "Description found"))["severity"], 3);
@@ -131,7 +135,7 @@ TEST_F(Session, WholeSession) {
                    ":" + d["message"].get<std::string>());
   }
   EXPECT_EQ(lint, (std::vector<std::string>{"7:topic0:Leads to topic 0, which some viewers never show",
-                                            "13:unreached:Topic is never reached",
+                                            "13:unreached:Topic is never reached: \"Lonely topic\"",
                                             "16:topic0:Leads to topic 0, which some viewers never show"}));
 
   // Definition from anywhere in ~Editing~:20, and from an index line.

@@ -84,7 +84,7 @@
     (apply #'eglot (eglot--guess-contact))
     (flymake-mode 1)
     (flymake-start)
-    (helpls-test-check (helpls-test-wait 15 (lambda () (helpls-test-shows "7:Movrel: Context for Keyword not found")))
+    (helpls-test-check (helpls-test-wait 15 (lambda () (helpls-test-shows "7:Movrel: Context for Keyword not found: no topic has label 77; readers are sent to topic 2, \"Déjà vu\"")))
                        (format "cp437.hsrc: %S" (helpls-test-shown)))
     (dolist (d (flymake-diagnostics))
       (when (= (line-number-at-pos (flymake-diagnostic-beg d)) 7)

@@ -44,7 +44,7 @@ vim.cmd('edit helpls.hsrc')
 check(vim.bo.filetype == 'helpsrc', 'file type is ' .. vim.bo.filetype)
 
 local duplicate = '8:Movrel:Duplicate Context label found'
-local nowhere = '12:Movrel:Context for Keyword not found'
+local nowhere = '12:Movrel:Context for Keyword not found: no topic has label 77; readers are sent to topic 2, "Keys again"'
 check(wait(10000, function() return has(shown(), duplicate) end), 'no diagnostics arrived: ' .. table.concat(shown(), ' | '))
 local first = shown()
 check(has(first, nowhere), 'missing ' .. nowhere .. ' in ' .. table.concat(first, ' | '))
@@ -95,7 +95,8 @@ local text = vim.api.nvim_buf_get_lines(0, 0, 7, true)
 check(text[3] == 'Café menu' and text[4] == '┌────────┐' and text[5] == '│ Müller │',
   'the buffer reads ' .. table.concat(text, ' | '))
 
-local tea = '7:Movrel:Context for Keyword not found'
+-- The message names the topic readers get instead, its title decoded too.
+local tea = '7:Movrel:Context for Keyword not found: no topic has label 77; readers are sent to topic 2, "Déjà vu"'
 check(wait(10000, function() return has(shown(), tea) end), 'cp437.hsrc: ' .. table.concat(shown(), ' | '))
 for _, d in ipairs(vim.diagnostic.get(0)) do
   if d.lnum == 6 and d.source == 'Movrel' then
