@@ -69,7 +69,9 @@ TEST_F(Limits, RepeatedLabelLinesGiveOneDiagnosticACopy) {
     EXPECT_NE(d["range"]["start"]["line"], 1) << "the first copy is no duplicate";
   }
   EXPECT_EQ(duplicates, 399);
-  if (kPeakMeasured) EXPECT_LT(PeakMegabytes(client_), 50);
+  if (kPeakMeasured) {
+    EXPECT_LT(PeakMegabytes(client_), 50);
+  }
 }
 
 // Past a thousand diagnostics one more says how many were left out.
@@ -101,7 +103,9 @@ TEST_F(Limits, TenThousandSmallDocuments) {
     Open("file:///nowhere/doc" + std::to_string(document) + ".hsrc", text);
     ASSERT_FALSE(lsp_client::WaitForNotification(client_, "textDocument/publishDiagnostics").is_null()) << document;
   }
-  if (kPeakMeasured) EXPECT_LT(PeakMegabytes(client_), 200);
+  if (kPeakMeasured) {
+    EXPECT_LT(PeakMegabytes(client_), 200);
+  }
 }
 
 // A document whose file is a FIFO: the line-end check passes it over, and
