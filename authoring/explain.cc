@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
+#include <utility>
 
 #include "authoring/queries.h"
 #include "common/text.h"
@@ -183,24 +185,29 @@ std::vector<Explanation> ExplainReports(const Analysis& analysis) {
   return all;
 }
 
-Explanation ExplainFinding(const Analysis& analysis, const Finding& finding) {
+std::vector<Explanation> ExplainFindings(const Analysis& analysis, const std::vector<Finding>& findings) {
   const Outline& outline = analysis.outline;
-  Explanation e;
-  e.first_column = finding.first_column;
-  e.last_column = finding.last_column;
-  if (finding.check == "unreached") {
-    if (const Topic* topic = TopicOpenedAt(outline, finding.line)) e.title = ShownTitle(topic->title);
-  } else if (finding.check == "twice") {
-    const IndexLine* twice = IndexLineAt(outline, finding.line);
-    for (const IndexLine& line : outline.index) {
-      if (!twice || line.line >= twice->line) break;
-      if (line.target == twice->target && Upper(line.keyword).ToString() == Upper(twice->keyword).ToString()) {
-        e.first = Place{line.line, line.keyword.empty() ? 0 : 1u, static_cast<std::uint32_t>(line.keyword.size())};
-        break;
+  // The first index line of each keyword (ignoring case) and target.
+  std::map<std::pair<std::string, int>, const IndexLine*> first_listing;
+  for (const IndexLine& line : outline.index) first_listing.try_emplace({Upper(line.keyword).ToString(), line.target}, &line);
+  std::vector<Explanation> all(findings.size());
+  for (std::size_t f = 0; f < findings.size(); ++f) {
+    const Finding& finding = findings[f];
+    Explanation& e = all[f];
+    e.first_column = finding.first_column;
+    e.last_column = finding.last_column;
+    if (finding.check == "unreached") {
+      if (const Topic* topic = TopicOpenedAt(outline, finding.line)) e.title = ShownTitle(topic->title);
+    } else if (finding.check == "twice") {
+      const IndexLine* twice = IndexLineAt(outline, finding.line);
+      if (!twice) continue;
+      const IndexLine* first = first_listing[{Upper(twice->keyword).ToString(), twice->target}];
+      if (first && first != twice) {
+        e.first = Place{first->line, first->keyword.empty() ? 0 : 1u, static_cast<std::uint32_t>(first->keyword.size())};
       }
     }
   }
-  return e;
+  return all;
 }
 
 }  // namespace authoring

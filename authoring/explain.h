@@ -33,7 +33,7 @@ struct Explanation {
 /// One for each of analysis.outline.reports, in their order.
 std::vector<Explanation> ExplainReports(const Analysis& analysis);
 
-/// One for a finding of analysis.findings (or of the line-end check).
-Explanation ExplainFinding(const Analysis& analysis, const Finding& finding);
+/// One for each of `findings` (analysis.findings, or the line-end check's).
+std::vector<Explanation> ExplainFindings(const Analysis& analysis, const std::vector<Finding>& findings);
 
 }  // namespace authoring

@@ -160,7 +160,10 @@ std::string_view FindingMessage(std::string_view message) {
 
 void AppendFindings(const DiagnosticContext& context, const std::vector<authoring::Finding>& findings,
                     DiagnosticList& list) {
-  for (const authoring::Finding& finding : findings) {
+  std::vector<authoring::Explanation> explained = authoring::ExplainFindings(context.analysis, findings);
+  for (std::size_t f = 0; f < findings.size(); ++f) {
+    const authoring::Finding& finding = findings[f];
+    const authoring::Explanation& e = explained[f];
     Diagnostic diagnostic;
     diagnostic.range = finding.first_column > 0 && finding.last_column >= finding.first_column
                            ? RangeOfColumns(context.document, finding.line, finding.first_column,
@@ -170,7 +173,6 @@ void AppendFindings(const DiagnosticContext& context, const std::vector<authorin
     diagnostic.source = "Helplint";
     diagnostic.code = finding.check;
     diagnostic.message = std::string(FindingMessage(finding.message));
-    authoring::Explanation e = authoring::ExplainFinding(context.analysis, finding);
     if (!e.title.empty()) diagnostic.message += ": \"" + EditorText(e.title) + "\"";
     if (e.first) diagnostic.related = FirstListing(context, *e.first);
     AppendDiagnostic(list, diagnostic);

@@ -114,10 +114,12 @@ std::string FormatJson(const LintRun& run) {
                           "compiler", std::string(ReportText(reports[r].kind))));
       AddExplanation(all.back(), e);
     }
-    for (const authoring::Finding& finding : run.analysis.findings) {
-      all.push_back(Entry(file, finding.line, finding.first_column, finding.last_column, "warning",
-                          finding.check, finding.message));
-      AddExplanation(all.back(), authoring::ExplainFinding(run.analysis, finding));
+    const std::vector<authoring::Finding>& findings = run.analysis.findings;
+    std::vector<authoring::Explanation> found = authoring::ExplainFindings(run.analysis, findings);
+    for (std::size_t f = 0; f < findings.size(); ++f) {
+      all.push_back(Entry(file, findings[f].line, findings[f].first_column, findings[f].last_column, "warning",
+                          findings[f].check, findings[f].message));
+      AddExplanation(all.back(), found[f]);
     }
   }
   // Names and texts are bytes: what is no UTF-8 shows as U+FFFD.
