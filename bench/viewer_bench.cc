@@ -7,6 +7,7 @@
 #include "bench/compiled_help.h"
 #include "viewer/document.h"
 #include "viewer/search.h"
+#include "helpfile/help_window.h"
 #include "viewer/topic_layout.h"
 
 namespace {
@@ -40,7 +41,7 @@ void BM_ViewerShowTopic(benchmark::State& state) {
     viewer::TopicRecord text;
     std::string error;
     viewer::ReadTopic(doc, topic, text, error);
-    viewer::TopicLayout layout = viewer::LayoutTopic(topic, text);
+    viewer::TopicLayout layout = viewer::LayoutTopic(topic, text, helpfile::TextWidth(helpfile::kIdeScreenWidth));
     benchmark::DoNotOptimize(layout.rows.data());
     topic = (topic + 7919) % kTopics;  // a different topic each time
   }
@@ -50,7 +51,7 @@ BENCHMARK(BM_ViewerShowTopic)->Unit(benchmark::kMicrosecond);
 void BM_ViewerSearchEveryTopic(benchmark::State& state) {
   viewer::Document doc = Opened();
   for (auto _ : state) {
-    std::optional<viewer::Hit> hit = viewer::SearchTopics(doc, "no such text here", {});
+    std::optional<viewer::Hit> hit = viewer::SearchTopics(doc, "no such text here", {}, helpfile::TextWidth(helpfile::kIdeScreenWidth));
     benchmark::DoNotOptimize(hit);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * HelpFileBytes().size()));

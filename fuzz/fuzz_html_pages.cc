@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   site.topics = topics;
   std::string out;
   helpfile::TopicText text = helpfile::MakeTopicText(lines, keywords);
-  html::AppendTopicPage(out, site, 0, text);
+  html::AppendTopicPage(out, site, 1, text);  // topic 0 shows empty
   const std::string open = "<pre id=\"text\">\n";
   std::size_t start = out.find(open);
   std::size_t end = out.rfind("</pre>");

@@ -65,7 +65,11 @@ body {
   background: var(--window);
   border: 3px double var(--frame);
 }
-pre { margin: 0; font: inherit; white-space: pre; overflow-x: auto; }
+/* Rows come wrapped as the IDE wraps them at 80 columns; a narrower screen
+   wraps them again at blanks rather than scroll sideways. The line height is
+   the glyph cell, so that box-drawing characters join from row to row. */
+pre { margin: 0; font: inherit; line-height: normal; white-space: pre-wrap; overflow-wrap: anywhere; }
+.note { font-style: italic; }
 pre span:target { background: var(--mark); color: #000000; }
 a { color: var(--link); }
 .window a { text-decoration: none; }
@@ -106,7 +110,8 @@ constexpr std::string_view kCode = R"js(// The IDE's help keys, and the search o
     } else if (plain && !inField && event.key === "i") {
       event.preventDefault();
       location.href = "index.html";
-    } else if (plain && !inField && event.key === "/") {
+    } else if (plain && event.key === "/" && (!inField || event.target.id === "q")) {
+      // On the search page too: the key brings the field, it types nothing.
       event.preventDefault();
       var box = document.getElementById("q");
       if (box) {
@@ -118,13 +123,18 @@ constexpr std::string_view kCode = R"js(// The IDE's help keys, and the search o
     }
   });
 
-  // As in the IDE, the first cross reference of a topic (or the first
-  // keyword of the index) is the selected one, so that Tab goes on to the
-  // second.
-  function selectFirstLink() {
-    var first = document.querySelector("#text a, body.index main ul a");
-    if (first && !location.hash) first.focus();
-  }
+  // As in the IDE, a topic opens with no cross reference selected, and Tab
+  // and Shift+Tab go round the topic's cross references only.
+  document.addEventListener("keydown", function (event) {
+    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
+    var links = Array.prototype.slice.call(document.querySelectorAll("#text a"));
+    if (links.length === 0) return;
+    event.preventDefault();
+    var at = links.indexOf(document.activeElement);
+    var next = event.shiftKey ? (at <= 0 ? links.length - 1 : at - 1)
+                              : (at < 0 || at === links.length - 1 ? 0 : at + 1);
+    links[next].focus();
+  });
 
   var shownAtMost = 200;
 
@@ -189,7 +199,7 @@ constexpr std::string_view kCode = R"js(// The IDE's help keys, and the search o
     return true;
   }
 
-  if (!startSearch()) selectFirstLink();
+  startSearch();
 })();
 )js";
 

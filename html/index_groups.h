@@ -1,6 +1,5 @@
-// The keyword index as the pages show it: the shared index view (sorted
-// ignoring case, under letter headings), with a keyword that occurs more than
-// once numbered, its entries in the order of their topics.
+// The keyword index as the pages show it: the shared index view
+// (helpfile/index_view.h), as the IDE's help window lists it.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +13,11 @@ namespace html {
 struct IndexLine {
   std::string keyword;      // help text bytes
   std::int16_t topic = -1;  // -1: the entry leads to no topic
-  unsigned occurrence = 0;  // 1, 2, ... among equal keywords; 0 when unique
+  unsigned occurrence = 0;  // 1, 2, ... in a run spelled alike; 0 when alone
 };
 
 struct IndexGroup {
-  std::string heading;  // "A" to "Z", or "#"
+  std::string heading;  // one character, empty for the digits
   std::vector<IndexLine> lines;
 };
 

@@ -1,5 +1,9 @@
 #include "html/pages.h"
 
+#include <optional>
+
+#include "helpfile/help_window.h"
+
 namespace html {
 
 namespace {
@@ -62,7 +66,8 @@ void AppendBar(std::string& out, const SiteText& site, std::size_t current,
   AppendTopicLink(out, site, in_topic && current > 0 ? current - 1 : site.topics, "Previous",
                   "prev");
   AppendTopicLink(out, site, in_topic ? current + 1 : site.topics, "Next", "next");
-  AppendTopicLink(out, site, 0, "First topic", "");
+  // The first topic the IDE shows: it opens topic 0 empty.
+  AppendTopicLink(out, site, site.topics > 1 ? 1 : 0, "First topic", "");
   out += "<span class=\"name\">";
   out += site.name;
   out += "</span>\n</nav>\n";
@@ -70,26 +75,33 @@ void AppendBar(std::string& out, const SiteText& site, std::size_t current,
 
 void AppendTail(std::string& out) { out += "</body>\n</html>\n"; }
 
-void AppendLine(std::string& out, const SiteText& site, const helpfile::TextLine& line,
-                const std::vector<helpfile::TextLink>& links) {
-  for (const helpfile::TextRun& run : line.runs) {
-    if (run.link == helpfile::kPlainRun) {
-      AppendMarkup(out, *site.chars, run.text);
-      continue;
-    }
-    const helpfile::TextLink& link = links[run.link];
-    if (link.target && *link.target < site.topics) {
-      out += "<a href=\"";
-      out += TopicFileName(*link.target);
-      out += "\">";
-      AppendMarkup(out, *site.chars, run.text);
-      out += "</a>";
-    } else {
-      out += "<span class=\"broken\" title=\"This cross reference leads to no topic\">";
-      AppendMarkup(out, *site.chars, run.text);
-      out += "</span>";
-    }
+void AppendLink(std::string& out, const SiteText& site, std::string_view text,
+                std::optional<std::uint16_t> target) {
+  if (target && *target < site.topics) {
+    out += "<a href=\"";
+    out += TopicFileName(*target);
+    out += *target == 0 ? "\" title=\"The IDE's help window opens topic 0 empty\">" : "\">";
+    AppendMarkup(out, *site.chars, text);
+    out += "</a>";
+  } else {
+    out += "<span class=\"broken\" title=\"This cross reference leads to no topic: the IDE's help "
+           "window opens empty\">";
+    AppendMarkup(out, *site.chars, text);
+    out += "</span>";
   }
+}
+
+// One row of the window: plain text and the cross references in it.
+void AppendRow(std::string& out, const SiteText& site, const helpfile::WindowRow& row,
+               const std::vector<helpfile::TextLink>& links) {
+  std::string_view text = row.text;
+  std::size_t at = 0;
+  for (const helpfile::RowLink& link : row.links) {
+    AppendMarkup(out, *site.chars, text.substr(at, link.begin - at));
+    AppendLink(out, site, text.substr(link.begin, link.end - link.begin), links[link.link].target);
+    at = link.end;
+  }
+  AppendMarkup(out, *site.chars, text.substr(at));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\0'; }
@@ -99,9 +111,10 @@ void AppendIndexLine(std::string& out, const SiteText& site, const IndexLine& li
   if (linked) {
     out += "<li><a href=\"";
     out += TopicFileName(static_cast<std::size_t>(line.topic));
-    out += "\">";
+    out += line.topic == 0 ? "\" title=\"The IDE's help window opens topic 0 empty\">" : "\">";
   } else {
-    out += "<li><span class=\"nolink\" title=\"This keyword leads to no topic\">";
+    out += "<li><span class=\"nolink\" title=\"This keyword leads to no topic: the IDE's help window "
+           "opens empty\">";
   }
   if (line.keyword.empty()) {
     out += "(empty keyword)";
@@ -109,9 +122,9 @@ void AppendIndexLine(std::string& out, const SiteText& site, const IndexLine& li
     AppendMarkup(out, *site.chars, line.keyword);
   }
   if (line.occurrence > 0) {
-    out += " <span class=\"n\">(";
+    out += " <span class=\"n\">[";
     AppendNumber(out, line.occurrence);
-    out += ")</span>";
+    out += "]</span>";
   }
   out += linked ? "</a></li>\n" : "</span></li>\n";
 }
@@ -125,7 +138,12 @@ void AppendHeadingId(std::string& out, const IndexGroup& group) {
   out += kHex[byte & 15];
 }
 
-void AppendHeading(std::string& out, const SiteText& site, const IndexGroup& group) {
+// The IDE lists the keywords that begin with a digit under a blank heading.
+void AppendHeading(std::string& out, const SiteText& site, const IndexGroup& group, bool in_bar) {
+  if (group.heading.empty()) {
+    out += in_bar ? "0-9" : "&#160;";
+    return;
+  }
   AppendMarkup(out, *site.chars, group.heading);
 }
 
@@ -170,15 +188,30 @@ void AppendTopicPage(std::string& out, const SiteText& site, std::size_t number,
   AppendBar(out, site, number, "");
   // The newline after <pre> is dropped by every parser, so a first line that
   // is empty stays a line.
-  out += "<main class=\"window\">\n<pre id=\"text\">\n";
-  for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += "<span id=\"l";
-    AppendNumber(out, i + 1);
-    out += "\">";
-    AppendLine(out, site, text.lines[i], text.links);
-    out += "</span>";
+  out += "<main class=\"window\">\n";
+  if (number == 0) {
+    // As in the IDE, whose help window opens topic 0 empty.
+    out += "<p class=\"note\">The IDE's help window opens topic 0 as an empty window; "
+           "its text is not shown.</p>\n<pre id=\"text\">\n</pre>\n</main>\n";
+    AppendTail(out);
+    return;
   }
+  out += "<pre id=\"text\">\n";
+  // A span for each line of the topic, holding its rows as the IDE wraps
+  // them on a screen of 80 columns.
+  std::vector<helpfile::WindowRow> rows =
+      helpfile::WindowRows(text, helpfile::TextWidth(helpfile::kIdeScreenWidth));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    bool first = r == 0 || rows[r - 1].line != rows[r].line;
+    if (r > 0) out += first ? "</span>\n" : "\n";
+    if (first) {
+      out += "<span id=\"l";
+      AppendNumber(out, rows[r].line + 1);
+      out += "\">";
+    }
+    AppendRow(out, site, rows[r], text.links);
+  }
+  if (!rows.empty()) out += "</span>";
   out += "</pre>\n</main>\n";
   AppendTail(out);
 }
@@ -194,7 +227,7 @@ std::string IndexPage(const SiteText& site, const std::vector<IndexGroup>& group
     out += "<a href=\"#";
     AppendHeadingId(out, group);
     out += "\">";
-    AppendHeading(out, site, group);
+    AppendHeading(out, site, group, true);
     out += "</a>\n";
   }
   out += "</p>\n";
@@ -202,7 +235,7 @@ std::string IndexPage(const SiteText& site, const std::vector<IndexGroup>& group
     out += "<section>\n<h2 id=\"";
     AppendHeadingId(out, group);
     out += "\">";
-    AppendHeading(out, site, group);
+    AppendHeading(out, site, group, false);
     out += "</h2>\n<ul>\n";
     for (const IndexLine& line : group.lines) AppendIndexLine(out, site, line);
     out += "</ul>\n</section>\n";

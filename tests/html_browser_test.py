@@ -166,24 +166,31 @@ def walk_fixture(args, driver):
     unlinked = [e.text for e in driver.find_elements(By.CSS_SELECTOR, ".nolink")]
     check(unlinked == ["Nowhere"], "an entry without a topic is shown, not linked", repr(unlinked))
     repeated = [e.text for e in driver.find_elements(By.PARTIAL_LINK_TEXT, "Editing")]
-    check(repeated == ["Editing (1)", "Editing (2)"], "a repeated keyword is numbered",
+    check(repeated == ["Editing [1]", "Editing [2]"], "a repeated keyword is numbered",
           repr(repeated))
 
-    check(driver.switch_to.active_element.text == "Contents", "the index selects its first keyword")
+    check(driver.switch_to.active_element.tag_name == "body", "the index opens with nothing selected")
     driver.find_element(By.LINK_TEXT, "Contents").click()
-    check(arrived(driver, "/topic-0.html"), "the keyword leads to its topic")
+    check(arrived(driver, "/topic-1.html"), "the keyword leads to its topic")
     check(driver.title == "Contents", "the topic's title is the page's title")
-    expected = "\n".join(dump_lines(args, help_file, 0))
+    expected = "\n".join(dump_lines(args, help_file, 1))
     shown = text_of(driver)
     check(shown == expected, "the topic shows Helpdump's lines",
           "%r\n--- against ---\n%r" % (shown, expected))
 
+    check(driver.switch_to.active_element.tag_name == "body", "a topic opens with no link focused")
+    keys(driver, Keys.TAB)
+    check(driver.switch_to.active_element.text == "next link", "Tab selects the first link")
     keys(driver, Keys.TAB)
     check(driver.switch_to.active_element.text == "Searching", "Tab moves to the second link")
+    keys(driver, Keys.TAB)
+    check(driver.switch_to.active_element.text == "next link", "and round again, past none of the bar's")
+    ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+    check(driver.switch_to.active_element.text == "Searching", "Shift+Tab goes round backwards")
     keys(driver, Keys.ENTER)
-    check(arrived(driver, "/topic-2.html"), "Enter follows it")
+    check(arrived(driver, "/topic-3.html"), "Enter follows it")
     keys(driver, Keys.BACKSPACE)
-    check(arrived(driver, "/topic-0.html"), "Backspace goes back")
+    check(arrived(driver, "/topic-1.html"), "Backspace goes back")
     check(window_colour(driver, "light") == "rgb(255, 255, 255)", "a light scheme when asked for")
     check(window_colour(driver, "dark") == "rgb(0, 170, 170)", "the IDE's colours otherwise")
     driver.save_screenshot(os.path.join(args.work, "topic.png"))
@@ -194,6 +201,10 @@ def walk_fixture(args, driver):
 
     keys(driver, "/")
     check(arrived(driver, "/search.html"), "/ opens the search")
+    keys(driver, "/")
+    box = driver.find_element(By.ID, "q")
+    check(box.get_attribute("value") == "" and driver.switch_to.active_element == box,
+          "/ on the search page brings the field and types nothing", repr(box.get_attribute("value")))
     keys(driver, "ZanZibar", Keys.ENTER)
     check(arrived(driver, "/search.html?q=ZanZibar"), "Enter searches")
     fetched = requested(driver, site)
@@ -206,14 +217,14 @@ def walk_fixture(args, driver):
     marked = [m.text for m in driver.find_elements(By.CSS_SELECTOR, "#results mark")]
     check(marked == ["zanzibar"], "and marks it in the line", repr(marked))
     results[0].find_element(By.TAG_NAME, "a").click()
-    check(arrived(driver, "/topic-2.html#l3"), "a result leads to its line")
+    check(arrived(driver, "/topic-3.html#l3"), "a result leads to its line")
 
     keys(driver, "i")
     check(arrived(driver, "/index.html"), "i opens the index")
     ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.F1).key_up(Keys.ALT).perform()
-    check(arrived(driver, "/topic-2.html"), "Alt+F1 goes back")
+    check(arrived(driver, "/topic-3.html"), "Alt+F1 goes back")
 
-    driver.get(url(site, "topic-3.html"))
+    driver.get(url(site, "topic-4.html"))
     shown = text_of(driver)
     check("<script>alert(1)</script> & <img src=x onerror=alert(2)> &amp;" in shown,
           "markup in a topic is shown as text")
@@ -224,6 +235,44 @@ def walk_fixture(args, driver):
     found = driver.find_elements(By.CSS_SELECTOR, "#results .found")
     check([f.text for f in found] == ["<script>alert(1)</script> & <img src=x onerror=alert(2)> &amp;"]
           and not alert_shown(driver), "a search result shows markup as text")
+    walk_ide_rules(args, driver, site)
+
+
+def walk_ide_rules(args, driver, site):
+    """The IDE's wrapping at 80 columns, and again at blanks on a narrow
+    screen; topic 0 as an empty window; box-drawing rows that join."""
+    driver.get(url(site, "topic-5.html"))
+    rows = text_of(driver).split("\n")
+    expected = ["Wrapping", "a" * 77, "bbb", "    cut " + "a" * 69,
+                " ".join(["word"] * 14), "a linked phrase that runs on and more"]
+    check(rows[:6] == expected, "lines wrap and are cut as in the IDE", "%r" % rows)
+    scroll = driver.execute_script("var p = document.getElementById('text');"
+                                   "return [p.scrollWidth, p.clientWidth]")
+    check(scroll[0] <= scroll[1], "no row is wider than the window", repr(scroll))
+    cells = driver.execute_script("""
+        var spans = [5, 6, 7].map(function (n) { return document.getElementById('l' + n); });
+        return spans.map(function (span) {
+          var range = document.createRange();
+          range.setStart(span.firstChild, 0);
+          range.setEnd(span.firstChild, 1);
+          var r = range.getBoundingClientRect();
+          return [r.top, r.bottom];
+        });""")
+    check(all(abs(cells[i][1] - cells[i + 1][0]) < 0.5 for i in range(2)),
+          "box-drawing rows join: the line height is the glyph cell", repr(cells))
+    driver.set_window_size(420, 760)
+    driver.get(url(site, "topic-5.html"))
+    scroll = driver.execute_script("var p = document.getElementById('text');"
+                                   "return [p.scrollWidth, p.clientWidth, document.documentElement.scrollWidth,"
+                                   " window.innerWidth]")
+    check(scroll[0] <= scroll[1] and scroll[2] <= scroll[3],
+          "a narrow screen wraps at blanks, with no scrolling sideways", repr(scroll))
+    driver.set_window_size(1000, 760)
+    driver.find_element(By.LINK_TEXT, "topic zero").click()
+    check(arrived(driver, "/topic-0.html"), "a link to topic 0 opens its page")
+    check(text_of(driver) == "" and "opens topic 0 as an empty window" in
+          driver.find_element(By.CSS_SELECTOR, ".note").text,
+          "topic 0 is an empty window with a note", repr(text_of(driver)))
 
 
 def walk_sample(args, driver):

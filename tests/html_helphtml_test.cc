@@ -32,10 +32,10 @@ const char kSource[] =
     "%OUTFILE t.hlp\r\n"
     "%1\r\n"
     "First\r\n"
-    "See ~Second~:2 and ~lost~:99.\r\n"
     "%2\r\n"
     "Second \x9B\r\n"
     "<script>alert(1)</script> & more\r\n"
+    "See ~Second~:2 and ~lost~:99.\r\n"
     "%DESCRIPTION Test help\r\n"
     "%INDEX\r\n"
     "First                                     1\r\n"
@@ -155,7 +155,7 @@ TEST(HtmlHelphtml, WritesTheSameSiteOnEveryRun) {
   ASSERT_EQ(stat((dir + "/one").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
 
-  std::string topic = ReadFile(dir + "/one/topic-0.html");
+  std::string topic = ReadFile(dir + "/one/topic-1.html");
   EXPECT_NE(topic.find("See <a href=\"topic-1.html\">Second</a> and <span class=\"broken\""),
             std::string::npos)
       << topic;

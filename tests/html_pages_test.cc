@@ -69,20 +69,26 @@ TEST(HtmlPages, TopicLinesAsTheReaderSeesThem) {
       {"cross references count across lines", {"\x02" "A\x02", "\x02" "B\x02"}, {2, 0},
        CodePage::k437,
        "<span id=\"l1\"><a href=\"topic-2.html\">A</a></span>\n"
-       "<span id=\"l2\"><a href=\"topic-0.html\">B</a></span>"},
+       "<span id=\"l2\"><a href=\"topic-0.html\" title=\"The IDE's help window opens topic 0 empty\">B</a></span>"},
       {"a target the file lacks, or a pair without a target, is marked broken",
        {"\x02" "A\x02 \x02" "B\x02"}, {7}, CodePage::k437,
        "<span id=\"l1\"><span class=\"broken\" title=\"This cross reference leads to no "
-       "topic\">A</span> <span class=\"broken\" title=\"This cross reference leads to no "
-       "topic\">B</span></span>"},
+       "topic: the IDE's help window opens empty\">A</span> <span class=\"broken\" title=\"This "
+       "cross reference leads to no topic: the IDE's help window opens empty\">B</span></span>"},
       {"a delimiter without a partner links to the line's end", {"a\x02" "b c", "\x02" "d\x02"},
        {2, 0}, CodePage::k437,
        "<span id=\"l1\">a<a href=\"topic-2.html\">b c</a></span>\n"
-       "<span id=\"l2\"><a href=\"topic-0.html\">d</a></span>"},
+       "<span id=\"l2\"><a href=\"topic-0.html\" title=\"The IDE's help window opens topic 0 empty\">d</a></span>"},
+      // The IDE's wrapping at 80 columns (the rule: helpfile/help_window.h).
+      {"a line wraps into rows of its line's span",
+       {std::string(70, 'x') + " " + std::string(20, 'y') + " \x02z\x02", "    " + std::string(80, 'c')}, {2},
+       CodePage::k437,
+       "<span id=\"l1\">" + std::string(70, 'x') + "\n" + std::string(20, 'y') +
+           " <a href=\"topic-2.html\">z</a></span>\n<span id=\"l2\">    " + std::string(73, 'c') + "</span>"},
       {"markup in the text is shown, not run",
        {"<script>alert(1)</script> & \"q\" 'a'", "\x02<b>&\x02"}, {0}, CodePage::k437,
        "<span id=\"l1\">&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;q&quot; &#39;a&#39;"
-       "</span>\n<span id=\"l2\"><a href=\"topic-0.html\">&lt;b&gt;&amp;</a></span>"},
+       "</span>\n<span id=\"l2\"><a href=\"topic-0.html\" title=\"The IDE's help window opens topic 0 empty\">&lt;b&gt;&amp;</a></span>"},
       {"code page 437: glyphs of control bytes and the upper half",
        {std::string("\x01\x9B\xFF\x00", 4)}, {}, CodePage::k437,
        "<span id=\"l1\">\xE2\x98\xBA\xC2\xA2\xC2\xA0 </span>"},
@@ -97,10 +103,14 @@ TEST(HtmlPages, TopicLinesAsTheReaderSeesThem) {
 
 TEST(HtmlPages, TopicTitleIsThePageTitle) {
   Site site(5);
-  EXPECT_EQ(Between(TopicPage(site, 0, {"  \x02" "Exit\x02 <codes>  ", "x"}, {1}), "<title>",
+  EXPECT_EQ(Between(TopicPage(site, 1, {"  \x02" "Exit\x02 <codes>  ", "x"}, {1}), "<title>",
                     "</title>"),
             "Exit &lt;codes&gt;");
   EXPECT_EQ(Between(TopicPage(site, 4, {}), "<title>", "</title>"), "Topic 4");
+  // Topic 0: the empty window the IDE opens, with a note.
+  std::string zero = TopicPage(site, 0, {"Zero", "text"});
+  EXPECT_EQ(PreOf(zero), "");
+  EXPECT_NE(zero.find("<p class=\"note\">The IDE's help window opens topic 0 as an empty window"), std::string::npos);
   EXPECT_EQ(Between(TopicPage(site, 4, {"   ", "x"}), "<title>", "</title>"), "Topic 4");
   EXPECT_EQ(PreOf(TopicPage(site, 4, {})), "");
 }
@@ -124,7 +134,9 @@ TEST(HtmlPages, BarLeadsToNeighboursAndTheFirstTopic) {
     EXPECT_NE(bar.find(c.next), std::string::npos) << c.topic << " of " << c.topics << bar;
     EXPECT_NE(bar.find("<a href=\"index.html\""), std::string::npos);
     EXPECT_NE(bar.find("<a href=\"search.html\""), std::string::npos);
-    EXPECT_NE(bar.find("<a href=\"topic-0.html\">First topic</a>"), std::string::npos);
+    // The first topic the IDE shows: topic 0 opens empty.
+    std::string first = c.topics > 1 ? "topic-1.html" : "topic-0.html";
+    EXPECT_NE(bar.find("<a href=\"" + first + "\">First topic</a>"), std::string::npos) << bar;
   }
 }
 
@@ -135,7 +147,9 @@ helpfile::IndexEntry Entry(const std::string& keyword, std::int16_t topic) {
   return entry;
 }
 
-TEST(HtmlPages, IndexGroupsNumberRepeatedKeywordsInTopicOrder) {
+// The rules are the shared index view's (helpfile/index_view.h): here that
+// the page takes its groups, numbers and spellings.
+TEST(HtmlPages, IndexGroupsAreTheSharedIndexView) {
   std::vector<html::IndexGroup> groups = html::GroupIndex(
       {Entry("1st", 3), Entry("Abc", 1), Entry("exit", 5), Entry("Exit", 2), Entry("exit", -1),
        Entry("Exits", 0), Entry("Zed", -1), Entry("_x", 0)});
@@ -148,8 +162,7 @@ TEST(HtmlPages, IndexGroupsNumberRepeatedKeywordsInTopicOrder) {
     }
   }
   EXPECT_EQ(shown,
-            "[#] 1st:3#0 _x:0#0 [A] Abc:1#0 [E] Exit:2#1 exit:5#2 exit:-1#3 Exits:0#0 "
-            "[Z] Zed:-1#0");
+            "[] 1st:3#0 [A] Abc:1#0 [E] exit:-1#0 Exit:2#0 exit:5#0 Exits:0#0 [Z] Zed:-1#0 [_] _x:0#0");
 }
 
 TEST(HtmlPages, IndexPageLinksEntriesThatLeadToATopic) {
@@ -160,10 +173,12 @@ TEST(HtmlPages, IndexPageLinksEntriesThatLeadToATopic) {
   for (const char* part : {
            "<a href=\"#k-41\">A</a>\n<a href=\"#k-45\">E</a>\n<a href=\"#k-46\">F</a>\n",
            "<h2 id=\"k-41\">A</h2>\n<ul>\n<li><span class=\"nolink\" title=\"This keyword leads "
-           "to no topic\">A&lt;b&gt;</span></li>\n</ul>",
-           "<li><a href=\"topic-0.html\">Exit <span class=\"n\">(1)</span></a></li>\n"
-           "<li><a href=\"topic-2.html\">Exit <span class=\"n\">(2)</span></a></li>\n",
-           "<li><span class=\"nolink\" title=\"This keyword leads to no topic\">Far</span></li>",
+           "to no topic: the IDE's help window opens empty\">A&lt;b&gt;</span></li>\n</ul>",
+           "<li><a href=\"topic-0.html\" title=\"The IDE's help window opens topic 0 empty\">Exit "
+           "<span class=\"n\">[1]</span></a></li>\n"
+           "<li><a href=\"topic-2.html\">Exit <span class=\"n\">[2]</span></a></li>\n",
+           "<li><span class=\"nolink\" title=\"This keyword leads to no topic: the IDE's help window "
+           "opens empty\">Far</span></li>",
        }) {
     EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
   }

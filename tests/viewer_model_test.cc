@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "viewer/navigation.h"
 #include "viewer/render.h"
 #include "viewer/viewer.h"
 #include "viewer_fixture.h"
@@ -48,6 +49,14 @@ void Press(Viewer& v, const std::vector<viewer::Key>& keys) {
   for (const viewer::Key& key : keys) viewer::HandleKey(v, key);
 }
 
+// Every row of the screen, one line each.
+std::string Screen(const Viewer& v) {
+  viewer::Frame f = viewer::Render(v);
+  std::string text;
+  for (int r = 0; r < f.height; ++r) text += viewer::RowText(f, r) + "\n";
+  return text;
+}
+
 void Type(Viewer& v, const std::string& text) {
   for (char c : text) viewer::HandleKey(v, Char(static_cast<unsigned char>(c)));
 }
@@ -56,7 +65,7 @@ void Type(Viewer& v, const std::string& text) {
 // spans it becomes.
 TEST(ViewerLayout, RowsAndCrossReferenceSpans) {
   viewer::TopicLayout layout =
-      viewer::LayoutTopic(7, {{"Ti\x02tle\x02", "", "a \x02open", "\x02x\x02"}, {3, 4}});
+      viewer::LayoutTopic(7, {{"Ti\x02tle\x02", "", "a \x02open", "\x02x\x02"}, {3, 4}}, 77);
   EXPECT_EQ(layout.rows, (std::vector<std::string>{"Title", "", "a open", "x"}));
   std::string spans;
   for (const viewer::LinkSpan& s : layout.links) {
@@ -67,12 +76,18 @@ TEST(ViewerLayout, RowsAndCrossReferenceSpans) {
   EXPECT_EQ(layout.title, "Title");
 }
 
-TEST(ViewerLayout, WidthIsTheWidestRowAndPipesGetBrackets) {
-  viewer::TopicLayout layout =
-      viewer::LayoutTopic(0, {{"T", std::string(200, 'x'), "a \x02" "b\x02 \x02" "c\x02"}, {1, 2}});
-  EXPECT_EQ(layout.width, 200u);
+// The wrapping itself is tested with helpfile/help_window; here the rows
+// it gives, and a cross reference cut off with its line.
+TEST(ViewerLayout, RowsWrapAtTheTextWidthAndPipesGetBrackets) {
+  viewer::TopicLayout layout = viewer::LayoutTopic(
+      0, {{"T", std::string(200, 'x'), "a \x02" "b\x02 \x02" "c\x02 d", " " + std::string(20, '-') + " \x02gone\x02"}, {1, 2, 3}},
+      20);
+  EXPECT_EQ(layout.width, 20u);
   EXPECT_EQ(viewer::BracketedRows(layout),
-            (std::vector<std::string>{"T", std::string(200, 'x'), "a [b] [c]"}));
+            (std::vector<std::string>{"T", std::string(20, 'x'), "a [b] [c] d", " " + std::string(19, '-')}));
+  EXPECT_EQ(layout.links[2].row, viewer::kNotShown);
+  viewer::Rewrap(layout, 40);
+  EXPECT_EQ(viewer::BracketedRows(layout).back(), " " + std::string(20, '-') + " [gone]");
 }
 
 TEST(ViewerLinks, TabOrderWrapsAndStartsWithNoneSelected) {
@@ -95,7 +110,8 @@ TEST(ViewerLinks, TabOrderWrapsAndStartsWithNoneSelected) {
 }
 
 TEST(ViewerLinks, TabScrollsTheLinkIntoView) {
-  Viewer v = Started(HelpFile(Topics()), 1, 60, 20);  // 17 rows in view
+  Viewer v = Started(HelpFile(Topics()), 1, 100, 20);  // 17 rows in view
+  ASSERT_EQ(viewer::BodyRows(v), 17u);
   Press(v, {Named(KeyName::kTab)});
   EXPECT_EQ(v.place.top, 45u - 17 + 1);
   Press(v, {Named(KeyName::kHome), Named(KeyName::kTab)});
@@ -112,35 +128,44 @@ TEST(ViewerLinks, TopicWithoutLinksIgnoresTabAndEnter) {
 }
 
 TEST(ViewerLinks, EnterFollowsAndBackReturnsToTheSamePlace) {
-  Viewer v = Started(HelpFile(Topics()), 1);
-  Press(v, {Named(KeyName::kTab)});  // row 45, scrolled
-  viewer::Place before = v.place;
-  Press(v, {Named(KeyName::kEnter)});
-  EXPECT_EQ(v.place.topic, 0u);
-  EXPECT_EQ(v.place.top, 0u);
-  EXPECT_FALSE(v.place.selected);
+  Viewer v = Started(HelpFile(Topics()), 0);
   Press(v, {Named(KeyName::kTab), Named(KeyName::kTab), Named(KeyName::kEnter)});
   EXPECT_EQ(v.place.topic, 2u);
-
+  EXPECT_EQ(v.place.top, 0u);
+  EXPECT_FALSE(v.place.selected);
   Press(v, {Named(KeyName::kAltF1)});
   EXPECT_EQ(v.place.topic, 0u);
   EXPECT_EQ(v.place.selected, 1u);
+  Press(v, {Named(KeyName::kBackspace)});  // no history left
+  EXPECT_EQ(v.place.topic, 0u);
+}
+
+// As in the IDE: topic 0, and a topic the file lacks, open an empty window
+// whose status says why; Back returns from it.
+TEST(ViewerLinks, TopicZeroAndMissingTargetsOpenAnEmptyWindow) {
+  Viewer v = Started(HelpFile(Topics()), 1);
+  Press(v, {Named(KeyName::kTab)});  // row 45, scrolled; it leads to topic 0
+  viewer::Place before = v.place;
+  Press(v, {Named(KeyName::kEnter)});
+  EXPECT_EQ(v.place.topic, 0u);
+  EXPECT_TRUE(v.place.empty);
+  EXPECT_TRUE(v.layout.rows.empty());
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 1), "│" + std::string(58, ' ') + "│");
+  EXPECT_NE(Screen(v).find("Topic 0: the IDE's help window opens it empty"), std::string::npos) << Screen(v);
+  Press(v, {Named(KeyName::kTab), Named(KeyName::kEnter)});  // nothing to select
+  EXPECT_TRUE(v.place.empty);
   Press(v, {Char('b')});
   EXPECT_EQ(v.place.topic, before.topic);
   EXPECT_EQ(v.place.top, before.top);
   EXPECT_EQ(v.place.selected, before.selected);
-  Press(v, {Named(KeyName::kBackspace)});  // no history left
-  EXPECT_EQ(v.place.topic, 1u);
-}
 
-TEST(ViewerLinks, MissingTargetSaysSoAndOpensNothing) {
   // The third link leads to topic 2, the compiler's fallback: a file of
   // two topics lacks it.
   Viewer two = Started(HelpFile({Topics()[0], Topics()[2]}));
   Press(two, {Named(KeyName::kBackTab), Named(KeyName::kEnter)});
-  EXPECT_EQ(two.place.topic, 0u);
-  EXPECT_TRUE(two.history.empty());
-  EXPECT_EQ(two.message, "This cross reference leads to topic 2, which does not exist");
+  EXPECT_TRUE(two.place.empty);
+  EXPECT_EQ(two.history.size(), 1u);
+  EXPECT_NE(Screen(two).find("leads to no topic"), std::string::npos) << Screen(two);
 }
 
 // Topic text is decoded only when shown, so a fault in it shows then.
@@ -193,45 +218,59 @@ std::string IndexFile() {
                            {"break", 2}, {"Close", 3}});
 }
 
-std::string Selected(const Viewer& v) { return v.index.view.rows[v.index.selected].text; }
+std::string Selected(const Viewer& v) {
+  if (!v.index.selected) return "(none)";
+  const helpfile::IndexViewEntry& entry = v.index.view.entries[*v.index.selected];
+  return entry.keyword + ">" + std::to_string(entry.topic);
+}
 
-TEST(ViewerIndex, TypeAheadBackspaceEnterAndEscape) {
+TEST(ViewerIndex, OpensWithNothingSelectedThenTypeAheadArrowsAndEnter) {
   Viewer v = Started(IndexFile(), 0);
   Press(v, {Char('i')});
   EXPECT_EQ(v.mode, viewer::Mode::kIndex);
-  EXPECT_EQ(Selected(v), "Append");
+  EXPECT_EQ(Selected(v), "(none)");
+  Press(v, {Named(KeyName::kEnter)});  // nothing to open
+  EXPECT_EQ(v.mode, viewer::Mode::kIndex);
+  // Shown: Append assign / Assigned | Break break / Close; Break (no topic)
+  // before break (topic 2) as equal keywords go by topic.
   struct Step {
     viewer::Key key;
     std::string selected;
   };
   const Step steps[] = {
-      {Char('a'), "Append"},          {Char('S'), "assign"},
-      {Char('s'), "assign"},          {Char('i'), "assign"},
-      {Char('g'), "assign"},          {Char('n'), "assign"},
-      {Char('e'), "Assigned"},        {Char('x'), "Assigned"},  // no such keyword: stays
-      {Named(KeyName::kBackspace), "Assigned"},
-      {Named(KeyName::kBackspace), "assign"},
-      {Named(KeyName::kDown), "Assigned"}, {Named(KeyName::kDown), "Break"},  // over a heading
-      {Named(KeyName::kEnd), "Close"},     {Named(KeyName::kUp), "break"},
-      {Named(KeyName::kHome), "Append"},
+      {Char('a'), "Append>1"},         {Char('S'), "assign>2"},
+      {Char('s'), "assign>2"},         {Char('i'), "assign>2"},
+      {Char('g'), "assign>2"},         {Char('n'), "assign>2"},
+      {Char('e'), "Assigned>3"},       {Char('x'), "Assigned>3"},  // no such keyword: stays
+      {Named(KeyName::kBackspace), "Assigned>3"},
+      {Named(KeyName::kBackspace), "assign>2"},
+      {Named(KeyName::kRight), "Assigned>3"}, {Named(KeyName::kRight), "Break>-1"},  // over a heading
+      {Named(KeyName::kEnd), "Close>3"},      {Named(KeyName::kUp), "Break>-1"},
+      {Named(KeyName::kHome), "Append>1"},    {Named(KeyName::kDown), "Assigned>3"},
+      {Named(KeyName::kLeft), "assign>2"},
   };
   for (const Step& s : steps) {
     Press(v, {s.key});
     EXPECT_EQ(Selected(v), s.selected) << "after " << static_cast<char>(s.key.character);
   }
   Type(v, "br");
-  EXPECT_EQ(Selected(v), "Break");
-  Press(v, {Named(KeyName::kEnter)});  // Break leads to no topic
-  EXPECT_EQ(v.mode, viewer::Mode::kIndex);
-  EXPECT_EQ(v.message, "No topic for \"Break\"");
-  Press(v, {Named(KeyName::kDown), Named(KeyName::kEnter)});
+  EXPECT_EQ(Selected(v), "Break>-1");
+  Press(v, {Named(KeyName::kEnter)});  // Break leads to no topic: an empty window
+  EXPECT_EQ(v.mode, viewer::Mode::kTopic);
+  EXPECT_TRUE(v.place.empty);
+  EXPECT_TRUE(v.layout.rows.empty());
+  Press(v, {Named(KeyName::kBackspace)});
+  EXPECT_EQ(v.place.topic, 0u);
+  EXPECT_FALSE(v.place.empty);
+  Press(v, {Char('i')});
+  EXPECT_EQ(Selected(v), "(none)");  // again nothing selected
+  Type(v, "br");
+  Press(v, {Named(KeyName::kRight), Named(KeyName::kEnter)});
   EXPECT_EQ(v.mode, viewer::Mode::kTopic);
   EXPECT_EQ(v.place.topic, 2u);
   Press(v, {Named(KeyName::kShiftF1), Named(KeyName::kEscape)});
   EXPECT_EQ(v.mode, viewer::Mode::kTopic);
   EXPECT_EQ(v.place.topic, 2u);
-  Press(v, {Named(KeyName::kBackspace)});
-  EXPECT_EQ(v.place.topic, 0u);
 }
 
 TEST(ViewerSearch, FindsIgnoringCaseFromThePlaceOnAndRoundAgain) {
@@ -286,21 +325,25 @@ TEST(ViewerSearch, FindInRowsStartsAtThePlace) {
 TEST(ViewerScreen, FramedTopicWithTitleLinesAndStatus) {
   Viewer v = Started(HelpFile(Topics()), 0, 44, 10);
   viewer::Frame f = viewer::Render(v);
-  EXPECT_EQ(viewer::RowText(f, 0), "┌───────────────── Start ──────────────────┐");
+  // The IDE's frame: "Help" and the window's number.
+  EXPECT_EQ(viewer::RowText(f, 0), "┌────────────────── Help ────────────── 1 ─┐");
   EXPECT_EQ(viewer::RowText(f, 1), "│Start                                     │");
   EXPECT_EQ(viewer::RowText(f, 2), "│See one and two.                          │");
-  EXPECT_EQ(viewer::RowText(f, 8), "└──────────────────────────────────────────┘");
-  EXPECT_EQ(viewer::RowText(f, 9), " Topic 0: some viewe  topic 0 · line 1 of 3");
+  // A status wider than the terminal wraps and the window gives it rows.
+  EXPECT_EQ(viewer::RowText(f, 7), "└──────────────────────────────────────────┘");
+  EXPECT_EQ(viewer::RowText(f, 8), " Topic 0: a link or the index opens it");
+  EXPECT_EQ(viewer::RowText(f, 9), " empty                topic 0 · line 1 of 3");
   EXPECT_EQ(viewer::RowRoles(f, 2).substr(0, 18), "fttttllltttttllltt");
   Press(v, {Named(KeyName::kTab), Named(KeyName::kTab)});
   f = viewer::Render(v);
   EXPECT_EQ(viewer::RowRoles(f, 2).substr(0, 18), "fttttllltttttssstt");
-  EXPECT_EQ(viewer::RowText(f, 9), " Enter: to topic 2    topic 0 · line 1 of 3");
+  EXPECT_EQ(viewer::RowText(f, 8), " Enter: to topic 2   Tab Next  Bksp Back");
+  EXPECT_EQ(viewer::RowText(f, 9), " F1 Keys              topic 0 · line 1 of 3");
   Press(v, {Named(KeyName::kEscape)});
   EXPECT_EQ(v.request, viewer::Request::kQuit);
   Viewer wide = Started(HelpFile(Topics()), 0, 80, 10);
-  EXPECT_EQ(viewer::RowText(viewer::Render(wide), 9).substr(0, 41),
-            " Topic 0: some viewers never show topic 0");
+  EXPECT_EQ(viewer::RowText(viewer::Render(wide), 9),
+            " Topic 0: a link or the index opens it empty              topic 0 · line 1 of 3");
 }
 
 // A message can hold a file name or a reader's words: every character a
@@ -312,13 +355,11 @@ TEST(ViewerScreen, StatusLineShowsControlsAsBytes) {
   EXPECT_EQ(viewer::RowText(viewer::Render(v), 9).substr(0, shown.size()), shown);
 }
 
-TEST(ViewerScreen, LongLinesScrollSidewaysAndSmallTerminalsAreRefused) {
-  Viewer v = Started(HelpFile(Topics()), 2, 42, 10);  // 40 columns inside
-  Press(v, {Named(KeyName::kRight)});
-  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(40, '=') + "│");
-  for (int i = 0; i < 20; ++i) Press(v, {Named(KeyName::kRight)});
-  EXPECT_EQ(v.place.left, 153u - 40);
-  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(37, '=') + "END│");
+TEST(ViewerScreen, LongLinesAreCutAtTheTextWidthAndSmallTerminalsAreRefused) {
+  Viewer v = Started(HelpFile(Topics()), 2, 42, 10);  // 39 columns of text
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(39, '=') + " │");
+  Press(v, {Named(KeyName::kRight)});  // nothing lies beside the window
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(39, '=') + " │");
   viewer::Resize(v, 39, 30);
   viewer::Frame small = viewer::Render(v);
   EXPECT_EQ(viewer::RowText(small, 15), "          Terminal too small");
@@ -332,23 +373,30 @@ TEST(ViewerScreen, LongLinesScrollSidewaysAndSmallTerminalsAreRefused) {
       EXPECT_EQ(viewer::RowText(tiny, 0), std::string(21, ' ') + "Terminal too small");
     }
   }
-  viewer::Resize(v, 80, 10);  // wider: more of the line's start comes into view
-  EXPECT_EQ(v.place.left, 153u - 78);
-  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(75, '=') + "END│");
+  viewer::Resize(v, 80, 10);  // wider: the cut moves with the edge
+  EXPECT_EQ(viewer::RowText(viewer::Render(v), 2), "│" + std::string(77, '=') + " │");
 }
 
-TEST(ViewerScreen, IndexUnderHeadingsAndKeysPage) {
-  Viewer v = Started(IndexFile(), 0, 40, 12);
+TEST(ViewerScreen, IndexInTwoColumnsUnderHeadingsAndKeysPage) {
+  Viewer v = Started(IndexFile(), 0, 40, 16);  // 37 columns of text: the second column at 18
   Press(v, {Char('i')});
   viewer::Frame f = viewer::Render(v);
   std::vector<std::string> rows;
-  for (int r = 1; r <= 8; ++r) rows.push_back(viewer::RowText(f, r));
+  for (int r = 1; r <= 12; ++r) rows.push_back(viewer::RowText(f, r));
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "│ A                                    │", "│   Append                             │",
-                      "│   assign                             │", "│   Assigned                           │",
-                      "│ B                                    │", "│   Break  (no topic)                  │",
-                      "│   break                              │", "│ C                                    │"}));
-  EXPECT_EQ(viewer::RowRoles(f, 2), "fssssssssssssssssssssssssssssssssssssssf");
+                      "│Help index                            │", "│                                      │",
+                      "│A                                     │", "│                                      │",
+                      "│Append            assign              │", "│Assigned                              │",
+                      "│                                      │", "│B                                     │",
+                      "│                                      │", "│Break             break               │",
+                      "│                                      │", "│C                                     │"}));
+  const std::string plain = "f" + std::string(38, 't') + "f";
+  EXPECT_EQ(viewer::RowRoles(f, 5), plain);  // nothing selected
+  Press(v, {Named(KeyName::kRight)});
+  EXPECT_EQ(viewer::RowRoles(viewer::Render(v), 5), "f" + std::string(17, 's') + std::string(21, 't') + "f");
+  Press(v, {Named(KeyName::kRight)});
+  EXPECT_EQ(viewer::RowRoles(viewer::Render(v), 5),
+            "f" + std::string(18, 't') + std::string(17, 's') + std::string(3, 't') + "f");
   Press(v, {Named(KeyName::kEscape), Named(KeyName::kF1)});
   EXPECT_NE(viewer::RowText(viewer::Render(v), 0).find(" Keys "), std::string::npos);
 }

@@ -78,7 +78,7 @@ TEST(ViewerSample, EveryTopicIsReachedAndBackspaceReturns) {
     std::size_t topic = to_visit.back();
     to_visit.pop_back();
     v.history.clear();
-    ASSERT_TRUE(viewer::OpenPlace(v, viewer::Place{topic, 0, 0, std::nullopt}));
+    ASSERT_TRUE(viewer::OpenPlace(v, viewer::Place{topic, 0, std::nullopt, false}));
     for (std::size_t link = 0; link < v.layout.links.size(); ++link) {
       viewer::HandleKey(v, viewer::Named(viewer::KeyName::kTab));
       viewer::Place before = v.place;
@@ -90,15 +90,16 @@ TEST(ViewerSample, EveryTopicIsReachedAndBackspaceReturns) {
       EXPECT_EQ(v.place.selected, before.selected);
     }
   }
-  viewer::HandleKey(v, viewer::Char(U'i'));
-  viewer::HandleKey(v, viewer::Named(viewer::KeyName::kHome));
   std::set<std::size_t> from_index;
-  for (std::size_t keyword = 0; keyword < v.doc.file.index.size(); ++keyword) {
+  // The index opens with nothing selected: Home selects the first entry.
+  for (std::size_t entry = 0; entry < v.index.view.entries.size(); ++entry) {
+    viewer::HandleKey(v, viewer::Char(U'i'));
+    viewer::HandleKey(v, viewer::Named(viewer::KeyName::kHome));
+    for (std::size_t step = 0; step < entry; ++step) viewer::HandleKey(v, viewer::Named(viewer::KeyName::kRight));
     viewer::HandleKey(v, viewer::Named(viewer::KeyName::kEnter));
     ASSERT_EQ(v.mode, viewer::Mode::kTopic) << v.message;
+    ASSERT_FALSE(v.place.empty) << "entry " << entry;
     from_index.insert(v.place.topic);
-    viewer::HandleKey(v, viewer::Char(U'i'));
-    viewer::HandleKey(v, viewer::Named(viewer::KeyName::kDown));
   }
   reached.insert(from_index.begin(), from_index.end());
   EXPECT_EQ(reached.size(), topics);

@@ -69,7 +69,9 @@ TEST(ViewerOptions, StartTopicFromKeywordOrNumber) {
       {std::nullopt, std::nullopt, 0, ""},
       {std::nullopt, 3, 3, ""},
       {std::nullopt, 4, 0, "no topic 4: the file has 4 topics"},
-      {"EXIT", 2, 3, ""},  // the first entry in index order; the keyword wins
+      // The index lists "exit" (topic 1) before "Exit" (topic 3), as it orders
+      // equal keywords by topic; the keyword wins over the number.
+      {"EXIT", 2, 1, ""},
       {"été", std::nullopt, 2, ""},
       {"Exi", std::nullopt, 0, "no keyword \"Exi\" in the index"},
       {"Gone", std::nullopt, 0, "the keyword \"Gone\" leads to no topic"},

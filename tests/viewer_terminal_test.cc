@@ -78,16 +78,17 @@ class Terminal {
     RunProgram({Movrel_PATH, "guide.txt"}, "", dir_);
   }
 
-  // Runs Helpview with `args` in a 100 x 40 pane (or `width` wide); after it
+  // Runs Helpview with `args` in a 100 x 40 pane (or `width` x `height`); after it
   // ends the pane shows its exit code and then echoes a line typed into it.
   void Start(const std::vector<std::string>& args,
-             const std::string& terminal = "TERM=xterm-256color LC_ALL=C.UTF-8", int width = 100) {
+             const std::string& terminal = "TERM=xterm-256color LC_ALL=C.UTF-8", int width = 100,
+             int height = 40) {
     // The shell outlives a Ctrl+C meant for Helpview.
     std::string command = "trap true INT; cd " + Quoted(dir_) + " && env " + terminal + " " +
                           Quoted(Helpview_PATH);
     for (const std::string& arg : args) command += " " + Quoted(arg);
     command += "; echo \"[exit $?]\"; read line; echo \"typed: $line\"; sleep 120";
-    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(width), "-y", "40", "sh", "-c", command});
+    Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(width), "-y", std::to_string(height), "sh", "-c", command});
   }
 
   std::string Tmux(const std::vector<std::string>& args) {
@@ -156,29 +157,29 @@ TEST(ViewerTerminal, FirstScreenTabEnterAndBackspace) {
   std::vector<std::string> rows = t.Rows();
   ASSERT_GE(rows.size(), 40u);
   EXPECT_EQ(rows[0].rfind("┌", 0), 0u);
-  EXPECT_TRUE(Holds(rows[0], " Start here ")) << rows[0];
+  EXPECT_TRUE(Holds(rows[0], " Help ")) << rows[0];
+  EXPECT_TRUE(Holds(rows[1], "│Start here")) << rows[1];
   EXPECT_EQ(rows[3], "│Read about links or wide lines." + std::string(67, ' ') + "│");
-  EXPECT_TRUE(Holds(rows[39], "some viewers never show topic 0")) << rows[39];
+  EXPECT_TRUE(Holds(rows[39], "a link or the index opens it empty")) << rows[39];
   EXPECT_TRUE(t.AlternateScreen());
 
   t.Keys({"Tab", "Tab"});
   EXPECT_SCREEN(t, "Enter: to topic 2");
   t.Keys({"Enter"});
-  EXPECT_SCREEN(t, " Wide lines ");
+  EXPECT_SCREEN(t, "│Wide lines");
   EXPECT_SCREEN(t, "topic 2 · line 1 of 3");
   EXPECT_SCREEN(t, "│Café ╔═╗ ");
-  t.Keys({"Right", "Right"});
-  EXPECT_SCREEN(t, "│" + std::string(98, '-') + "│");
+  EXPECT_SCREEN(t, "│" + std::string(97, '-') + " │");  // cut at the text width
 
   t.Keys({"BSpace"});
-  EXPECT_SCREEN(t, " Start here ");
+  EXPECT_SCREEN(t, "│Start here");
   EXPECT_SCREEN(t, "Enter: to topic 2");  // the selection it had
   t.Keys({"BTab", "Enter"});  // Shift+Tab: the one before
-  EXPECT_SCREEN(t, " About links ");
+  EXPECT_SCREEN(t, "│About links");
   t.Keys({"Tab", "Enter"});
-  EXPECT_SCREEN(t, " Searching ");
+  EXPECT_SCREEN(t, "│Searching");
   t.Keys({"M-F1"});
-  EXPECT_SCREEN(t, " About links ");
+  EXPECT_SCREEN(t, "│About links");
 }
 
 TEST(ViewerTerminal, IndexTypeAheadAndSearch) {
@@ -186,17 +187,17 @@ TEST(ViewerTerminal, IndexTypeAheadAndSearch) {
   t.Start({"--topic", "1", "guide.hlp"});
   EXPECT_SCREEN(t, "topic 1 · line 1 of 4");
   t.Keys({"i"});
-  EXPECT_SCREEN(t, " Index ");
-  EXPECT_SCREEN(t, "│ W");
+  EXPECT_SCREEN(t, "│Help index");
+  EXPECT_SCREEN(t, "│W");
   t.Type("Se");
   EXPECT_SCREEN(t, "Find: Se");
   t.Keys({"Enter"});
-  EXPECT_SCREEN(t, " Searching ");
+  EXPECT_SCREEN(t, "│Searching");
 
   t.Keys({"g"});
   t.Type("0");
   t.Keys({"Enter"});
-  EXPECT_SCREEN(t, " Start here ");
+  EXPECT_SCREEN(t, "│Start here");
   t.Keys({"/"});
   t.Type("NEEDLE");
   EXPECT_SCREEN(t, "Search: NEEDLE_");
@@ -216,12 +217,12 @@ TEST(ViewerTerminal, IndexTypeAheadAndSearch) {
   t.Keys({"F1"});
   EXPECT_SCREEN(t, " Keys ");
   t.Keys({"Escape"});
-  EXPECT_SCREEN(t, " About links ");
+  EXPECT_SCREEN(t, "│About links");
   t.Keys({"M-q"});  // an Alt key is no Escape: the viewer stays
   t.Keys({"F1"});
   EXPECT_SCREEN(t, " Keys ");
   t.Keys({"q"});  // closes the keys page
-  EXPECT_SCREEN(t, " About links ");
+  EXPECT_SCREEN(t, "│About links");
   t.Keys({"q"});
   EXPECT_SCREEN(t, "[exit 0]");
 }
@@ -229,7 +230,7 @@ TEST(ViewerTerminal, IndexTypeAheadAndSearch) {
 TEST(ViewerTerminal, ResizeRedrawsAndRefusesTooSmall) {
   Terminal t;
   t.Start({"guide.hlp"});
-  EXPECT_SCREEN(t, " Start here ");
+  EXPECT_SCREEN(t, "│Start here");
   t.Tmux({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
   EXPECT_SCREEN(t, "└" + [] { std::string s; for (int i = 0; i < 58; ++i) s += "─"; return s; }() + "┘");
   t.Tmux({"resize-window", "-t", "0", "-x", "39", "-y", "20"});
@@ -246,7 +247,7 @@ TEST(ViewerTerminal, ResizeRedrawsAndRefusesTooSmall) {
 TEST(ViewerTerminal, PlainTerminalGetsReverseVideoAndQuestionMarks) {
   Terminal t;
   t.Start({"guide.hlp", "links"}, "TERM=vt100 LC_ALL=C");
-  EXPECT_SCREEN(t, "|About links ");
+  EXPECT_SCREEN(t, "|About links");
   std::vector<std::string> rows = t.Rows();
   ASSERT_GE(rows.size(), 40u);
   EXPECT_EQ(rows[0].substr(0, 5), "+----") << rows[0];
@@ -265,13 +266,13 @@ TEST(ViewerTerminal, PlainTerminalGetsReverseVideoAndQuestionMarks) {
 TEST(ViewerTerminal, WatchReadsTheRecompiledFile) {
   Terminal t;
   t.Start({"--watch", "guide.hlp"});
-  EXPECT_SCREEN(t, " Start here ");
+  EXPECT_SCREEN(t, "│Start here");
   std::string good = testing_support::ReadFile(t.dir() + "/guide.hlp");
   testing_support::WriteFile(t.dir() + "/guide.hlp", good.substr(0, good.size() / 2));
   EXPECT_SCREEN(t, "Not read again, the last good version stays");
-  EXPECT_SCREEN(t, " Start here ");
+  EXPECT_SCREEN(t, "│Start here");
   t.Compile(Source("Start, compiled again"));
-  EXPECT_SCREEN(t, " Start, compiled again ");
+  EXPECT_SCREEN(t, "│Start, compiled again");
   EXPECT_SCREEN(t, "Read again: 4 topics");
 }
 
@@ -280,15 +281,140 @@ TEST(ViewerTerminal, WatchReadsTheRecompiledFile) {
 TEST(ViewerTerminal, WatchShowsABrokenKeywordWithoutItsControls) {
   Terminal t;
   t.Start({"--watch", "guide.hlp"}, "TERM=xterm-256color LC_ALL=C.UTF-8", 220);
-  EXPECT_SCREEN(t, " Start here ");
+  EXPECT_SCREEN(t, "│Start here");
   std::string title = t.Tmux({"display-message", "-p", "-t", "0", "#{pane_title}"});
   testing_support::WriteFile(t.dir() + "/guide.hlp", helpfile_fixture::ControlKeywordFile());
   EXPECT_SCREEN(t, "stays: offset 107 (0x6B): index entry 0 \"\\x1B]2;OWNED\\x07\\x1B[2J\\x1B[H\\x0D\\x08\\x0A\\x9B1m\" leads to");
   std::vector<std::string> rows = t.Rows();
   ASSERT_EQ(rows.size(), 40u) << t.Screen();
-  EXPECT_TRUE(Holds(rows[0], " Start here ")) << t.Screen();
+  EXPECT_TRUE(Holds(rows[1], "│Start here")) << t.Screen();
   EXPECT_TRUE(rows[39].starts_with(" Not read again, the last good version stays: ")) << t.Screen();
   EXPECT_EQ(t.Tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}), title);
+}
+
+// The comparison with the IDE's help window, on tests/viewer_ide_cases.txt
+// (LF line ends there; <LF> and <8E> stand for those bytes).
+std::string IdeCases() {
+  std::string text = testing_support::ReadFile(std::string(TEST_SOURCE_DIR) + "/viewer_ide_cases.txt");
+  std::string source;
+  for (char c : text) source += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (auto [mark, byte] : {std::pair<std::string, std::string>{"<LF>", "\n"}, {"<8E>", "\x8E"}}) {
+    for (std::size_t at = source.find(mark); at != std::string::npos; at = source.find(mark)) source.replace(at, mark.size(), byte);
+  }
+  return source;
+}
+
+std::string Rep(std::size_t n, char c) { return std::string(n, c); }
+
+// A row of topic text as the window frames it, `width` columns of text.
+std::string Framed(const std::string& text, std::size_t width) {
+  return "│" + text + Rep(width - text.size(), ' ') + " │";
+}
+
+std::string Words(const char* stem, int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i) {
+    text += (text.empty() ? "" : " ") + std::string(stem) + (i < 10 ? "0" : "") + std::to_string(i);
+  }
+  return text;
+}
+
+TEST(ViewerTerminal, WrapsAsTheIdeAt80x25) {
+  Terminal t;
+  t.Compile(IdeCases());
+  t.Start({"--topic", "1", "cases.hlp"}, "TERM=xterm-256color LC_ALL=C.UTF-8", 80, 25);
+  EXPECT_SCREEN(t, "│Wrapping");
+  const std::vector<std::string> rows = {
+      Rep(76, 'a'), "bbb", Rep(77, 'a'), "bbb", Rep(77, 'a'), "bbb", Rep(77, 'C'),
+      Words("w", 0, 19), Words("w", 19, 19), Words("w", 38, 2),
+      ("    " + Words("in", 0, 20)).substr(0, 77), Rep(40, 'q'), Rep(40, 'r'), Rep(40, 's'),
+      Rep(70, 'x'), Rep(20, 'y'), Rep(70, 'a') + " ", Rep(10, 'b'), Rep(74, 'a') + "  ", "bbb ccc",
+      Rep(77, 'y'), " z",
+  };
+  // Row after row; a page down where the screen ends (a page is the rows
+  // in view, so the next page goes on from the last row seen).
+  std::string screen = t.Screen();
+  std::size_t at = screen.find(Framed("Wrapping", 77));
+  for (const std::string& row : rows) {
+    std::size_t next = screen.find(Framed(row, 77), at);
+    if (next == std::string::npos) {
+      std::string last = t.Rows()[1];
+      t.Keys({"NPage"});
+      for (int i = 0; i < 100 && t.Rows()[1] == last; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      screen = t.Screen();
+      next = screen.find(Framed(row, 77));
+    }
+    EXPECT_NE(next, std::string::npos) << row << "\n" << screen;
+    if (next == std::string::npos) break;
+    at = next;
+  }
+  t.Keys({"NPage", "NPage"});
+  EXPECT_SCREEN(t, Framed("word word word word word word word word word word word word word word", 77));
+  EXPECT_SCREEN(t, Framed("a linked phrase that runs on and more text after it to wrap", 77));
+  EXPECT_SCREEN(t, Framed("lead a link that is long enough to straddle the edge of the row for sure and", 77));
+  EXPECT_SCREEN(t, Framed("then more words", 77));
+  EXPECT_SCREEN(t, Framed(Rep(77, 'L'), 77));
+  EXPECT_SCREEN(t, Framed(" after", 77));
+  // The frame: "Help" and the window's number.
+  EXPECT_TRUE(Holds(t.Rows()[0], "─ Help ─")) << t.Rows()[0];
+  EXPECT_TRUE(Holds(t.Rows()[0], " 1 ─┐")) << t.Rows()[0];
+  // The last link leads to topic 0: an empty window, and the status says why.
+  t.Keys({"BTab", "Enter"});
+  EXPECT_SCREEN(t, "Topic 0: the IDE's help window opens it empty");
+  EXPECT_SCREEN(t, Framed("", 77));
+  EXPECT_FALSE(Holds(t.Screen(), "Zero"));
+  t.Keys({"BSpace"});
+  EXPECT_SCREEN(t, "│To topic zero.");
+  // A lone LF is not drawn and shifts its line by 11 blanks.
+  t.Keys({"g"});
+  t.Type("4");
+  t.Keys({"Enter"});
+  EXPECT_SCREEN(t, Framed(Rep(11, ' ') + "abcd", 77));
+  t.Keys({"Escape"});
+  EXPECT_SCREEN(t, "[exit 0]");
+}
+
+TEST(ViewerTerminal, WrapsAtTheWidthLessThreeAt100x30) {
+  Terminal t;
+  t.Compile(IdeCases());
+  t.Start({"--topic", "1", "cases.hlp"}, "TERM=xterm-256color LC_ALL=C.UTF-8", 100, 30);
+  EXPECT_SCREEN(t, "│Wrapping");
+  for (const std::string& row : {Rep(76, 'a') + " bbb", Rep(78, 'a') + " bbb", Rep(97, 'C'), Words("w", 0, 24),
+                                 Words("w", 24, 16), Rep(40, 'q') + " " + Rep(40, 'r'), Rep(40, 's')}) {
+    EXPECT_SCREEN(t, Framed(row, 97));
+  }
+  t.Keys({"NPage", "NPage"});
+  EXPECT_SCREEN(t, Framed(Rep(80, 'L') + " after", 97));
+}
+
+TEST(ViewerTerminal, IndexAsTheIdeShowsIt) {
+  for (auto [width, height] : {std::pair<int, int>{80, 25}, {100, 30}}) {
+    Terminal t;
+    t.Compile(IdeCases());
+    t.Start({"cases.hlp", "exit"}, "TERM=xterm-256color LC_ALL=C.UTF-8", width, height);
+    // The keyword takes "Exit [1]", topic 2.
+    EXPECT_SCREEN(t, "│Second");
+    t.Keys({"i"});
+    EXPECT_SCREEN(t, "│Help index");
+    std::size_t text = static_cast<std::size_t>(width - 3), second = text / 2;
+    std::vector<std::string> rows = t.Rows();
+    const std::vector<std::string> expected = {
+        "Help index", "", "", "", "2nd-week", "", "A", "", "alpha", "", "E", "",
+        "Exit [1]" + Rep(second - 8, ' ') + "Exit [2]", "", "G", "", "gamma" + Rep(second - 5, ' ') + "Gamma",
+    };
+    ASSERT_GE(rows.size(), expected.size() + 1) << t.Screen();
+    for (std::size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(rows[r + 1], Framed(expected[r], text)) << r;
+    // Nothing selected: no row in reverse or in the selection's colours.
+    EXPECT_FALSE(Holds(t.Painted(), "\x1b[30m\x1b[46m")) << t.Painted();
+    t.Keys({"NPage", "NPage", "NPage"});
+    EXPECT_SCREEN(t, Framed("~Tilde", text));
+    EXPECT_SCREEN(t, "│\xC3\x84rger" + Rep(text - 5, ' ') + " │");  // under its own heading at the end
+    EXPECT_SCREEN(t, Framed("watering", text));  // one entry for watering and Watering, as the source spells it first
+    EXPECT_SCREEN(t, Framed("zero", text));
+    t.Type("Gone");
+    t.Keys({"Enter"});
+    EXPECT_SCREEN(t, "This leads to no topic: the IDE's help window opens empty");
+  }
 }
 
 TEST(ViewerTerminal, BrokenFileLeavesTheTerminalUsable) {
@@ -313,7 +439,7 @@ TEST(ViewerTerminal, QuittingLeavesNoAlternateScreen) {
   for (const Case& c : cases) {
     Terminal t;
     t.Start({"guide.hlp", "WIDE"});
-    EXPECT_SCREEN(t, " Wide lines ");
+    EXPECT_SCREEN(t, "│Wide lines");
     t.Keys({c.key});
     EXPECT_SCREEN(t, c.exit);
     EXPECT_FALSE(t.AlternateScreen()) << c.key;
@@ -331,11 +457,11 @@ TEST(ViewerTerminal, EditorOpensAtTheTopicsLabelLine) {
   setenv("VISUAL", (t.dir() + "/editor").c_str(), 1);
   t.Start({"--source", "guide.txt", "guide.hlp", "links"});
   unsetenv("VISUAL");
-  EXPECT_SCREEN(t, " About links ");
+  EXPECT_SCREEN(t, "│About links");
   t.Keys({"e"});
   EXPECT_SCREEN(t, "Read again: 4 topics");
   EXPECT_EQ(testing_support::ReadFile(t.dir() + "/edited.txt"), "+6 guide.txt\n");
-  EXPECT_SCREEN(t, " About links ");
+  EXPECT_SCREEN(t, "│About links");
 }
 
 }  // namespace

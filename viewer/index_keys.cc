@@ -8,52 +8,58 @@ namespace viewer {
 
 namespace {
 
-std::size_t IndexRows(const Viewer& v) { return v.index.view.rows.size(); }
+std::size_t EntryCount(const Viewer& v) { return v.index.view.entries.size(); }
 
-// The keyword row nearest to `row` in the direction given.
-std::optional<std::size_t> KeywordRowFrom(const Viewer& v, long row, int direction) {
-  const std::vector<helpfile::IndexViewRow>& rows = v.index.view.rows;
-  for (long r = row; r >= 0 && r < static_cast<long>(rows.size()); r += direction) {
-    if (!rows[static_cast<std::size_t>(r)].heading) return static_cast<std::size_t>(r);
+// Two entries a row: Left and Right step one, Up and Down a row.
+void MoveInIndex(Viewer& v, long entries) {
+  if (EntryCount(v) == 0) return;
+  long last = static_cast<long>(EntryCount(v)) - 1;
+  if (!v.index.selected) {
+    // The first move selects the first entry, or the last going back; Home
+    // and End their own.
+    bool to_last = entries > 0 ? entries > last : -entries <= last;
+    v.index.selected = to_last ? static_cast<std::size_t>(last) : 0;
+  } else {
+    v.index.selected = static_cast<std::size_t>(std::clamp(static_cast<long>(*v.index.selected) + entries, 0L, last));
   }
-  return std::nullopt;
-}
-
-void MoveInIndex(Viewer& v, long rows) {
-  if (IndexRows(v) == 0) return;
-  long last = static_cast<long>(IndexRows(v)) - 1;
-  long to = std::clamp(static_cast<long>(v.index.selected) + rows, 0L, last);
-  int direction = rows < 0 ? -1 : 1;
-  std::optional<std::size_t> found = KeywordRowFrom(v, to, direction);
-  if (!found) found = KeywordRowFrom(v, to, -direction);
-  if (found) v.index.selected = *found;
   v.index.typed.clear();
   RevealIndexRow(v);
 }
 
 void TypeInIndex(Viewer& v) {
   if (v.index.typed.empty()) return;
-  std::optional<std::size_t> row = helpfile::FindKeywordRow(v.index.view, v.index.typed);
-  if (!row) {
+  std::optional<std::size_t> entry = helpfile::FindKeywordEntry(v.index.view, v.index.typed);
+  if (!entry) {
     v.message = "No keyword begins with \"" + codepage::ToUtf8(v.page, v.index.typed) + "\"";
     return;
   }
   v.message.clear();
-  v.index.selected = *row;
+  v.index.selected = *entry;
   RevealIndexRow(v);
 }
 
 void OpenIndexEntry(Viewer& v) {
-  if (IndexRows(v) == 0) return;
-  const helpfile::IndexViewRow& row = v.index.view.rows[v.index.selected];
-  if (row.heading) return;
-  if (row.topic < 0 || static_cast<std::size_t>(row.topic) >= TopicCount(v.doc)) {
-    v.message = "No topic for \"" + codepage::GlyphsToUtf8(v.page, row.text) + "\"";
-    return;
-  }
+  if (!v.index.selected) return;
+  const helpfile::IndexViewEntry& entry = v.index.view.entries[*v.index.selected];
   v.mode = Mode::kTopic;
   v.message.clear();
-  Visit(v, static_cast<std::size_t>(row.topic));
+  if (entry.topic <= 0 || static_cast<std::size_t>(entry.topic) >= TopicCount(v.doc)) {
+    VisitEmpty(v, entry.topic);
+    return;
+  }
+  Visit(v, static_cast<std::size_t>(entry.topic));
+}
+
+// The row that shows `entry`.
+std::size_t RowOf(const Viewer& v, std::size_t entry) {
+  const std::vector<helpfile::IndexScreenRow>& rows = v.index.rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].kind == helpfile::IndexScreenRow::kEntries && entry >= rows[r].first &&
+        entry < rows[r].first + rows[r].count) {
+      return r;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -61,25 +67,32 @@ void OpenIndexEntry(Viewer& v) {
 void RevealIndexRow(Viewer& v) {
   IndexScreen& ix = v.index;
   std::size_t rows = BodyRows(v);
-  // The heading above a group's first keyword comes into view with it.
-  std::size_t first = ix.selected > 0 && ix.view.rows[ix.selected - 1].heading ? ix.selected - 1
-                                                                                 : ix.selected;
-  if (first < ix.top) ix.top = first;
-  if (ix.selected >= ix.top + rows) ix.top = ix.selected - rows + 1;
-  ix.top = std::min(ix.top, MaxStart(IndexRows(v), rows));
+  if (ix.selected) {
+    std::size_t row = RowOf(v, *ix.selected);
+    // The heading above a group's first entries comes into view with them.
+    std::size_t first = row >= 2 && ix.rows[row - 1].kind == helpfile::IndexScreenRow::kBlank ? row - 2 : row;
+    if (first < ix.top) ix.top = first;
+    if (row >= ix.top + rows) ix.top = row - rows + 1;
+  }
+  ix.top = std::min(ix.top, MaxStart(ix.rows.size(), rows));
 }
 
 void IndexKey(Viewer& v, const Key& key) {
-  long page = static_cast<long>(BodyRows(v));
+  long page = 2 * static_cast<long>(BodyRows(v));
+  long all = static_cast<long>(EntryCount(v));
   switch (key.name) {
     case KeyName::kEscape: v.mode = Mode::kTopic; v.message.clear(); return;
     case KeyName::kEnter: OpenIndexEntry(v); return;
-    case KeyName::kUp: MoveInIndex(v, -1); return;
-    case KeyName::kDown: MoveInIndex(v, 1); return;
+    case KeyName::kLeft:
+    case KeyName::kBackTab: MoveInIndex(v, -1); return;
+    case KeyName::kRight:
+    case KeyName::kTab: MoveInIndex(v, 1); return;
+    case KeyName::kUp: MoveInIndex(v, -2); return;
+    case KeyName::kDown: MoveInIndex(v, 2); return;
     case KeyName::kPageUp: MoveInIndex(v, -page); return;
     case KeyName::kPageDown: MoveInIndex(v, page); return;
-    case KeyName::kHome: MoveInIndex(v, -static_cast<long>(IndexRows(v))); return;
-    case KeyName::kEnd: MoveInIndex(v, static_cast<long>(IndexRows(v))); return;
+    case KeyName::kHome: MoveInIndex(v, -all); return;
+    case KeyName::kEnd: MoveInIndex(v, all); return;
     case KeyName::kF1: v.mode = Mode::kKeys; v.keys_top = 0; return;
     case KeyName::kBackspace:
       if (!v.index.typed.empty()) v.index.typed.pop_back();
@@ -99,13 +112,15 @@ void IndexKey(Viewer& v, const Key& key) {
 void OpenIndex(Viewer& v) {
   v.mode = Mode::kIndex;
   v.index.typed.clear();
+  v.index.selected.reset();  // the index opens with nothing selected
+  v.index.top = 0;
   v.message.clear();
-  RevealIndexRow(v);
 }
 
 void BuildIndex(Viewer& v) {
   v.index.view = helpfile::BuildIndexView(v.doc.file.index);
-  v.index.selected = helpfile::FindKeywordRow(v.index.view, "").value_or(0);
+  v.index.rows = helpfile::IndexScreenRows(v.index.view);
+  v.index.selected.reset();
   v.index.top = 0;
   v.index.typed.clear();
 }

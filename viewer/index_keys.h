@@ -7,9 +7,9 @@
 
 namespace viewer {
 
-/// The index of the file now shown, with its first keyword selected.
+/// The index of the file now shown, nothing selected.
 void BuildIndex(Viewer& v);
-/// Shows the index with the keyword selected last time.
+/// Shows the index from its top, nothing selected, as the IDE opens it.
 void OpenIndex(Viewer& v);
 void IndexKey(Viewer& v, const Key& key);
 /// Keeps the selected keyword (and its heading) in view.

@@ -11,7 +11,7 @@ std::string Num(std::size_t value) { return std::to_string(value); }
 void ShowHit(Viewer& v, const Hit& hit) {
   if (hit.at.topic != v.place.topic && !Visit(v, hit.at.topic)) return;
   v.hit = hit;
-  Reveal(v, hit.at.row, hit.at.column, hit.at.column + hit.length);
+  Reveal(v, hit.at.row);
 }
 
 void SearchOn(Viewer& v, bool after_hit) {
@@ -20,7 +20,7 @@ void SearchOn(Viewer& v, bool after_hit) {
     from = v.hit->at;
     ++from.column;
   }
-  std::optional<Hit> hit = SearchTopics(v.doc, v.search, from);
+  std::optional<Hit> hit = SearchTopics(v.doc, v.search, from, BodyColumns(v));
   if (!hit) {
     v.hit.reset();
     v.message = "Not found";

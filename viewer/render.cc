@@ -4,7 +4,9 @@
 
 #include "common/utf8.h"
 #include "helpfile/show_text.h"
+#include "helpfile/help_window.h"
 #include "viewer/navigation.h"
+#include "viewer/status_line.h"
 
 namespace viewer {
 
@@ -33,9 +35,12 @@ void Put(Frame& f, int row, int column, const std::u32string& text, Role role, i
   }
 }
 
-// The window's frame over rows 0 to height - 2, `title` in its top edge.
-void DrawWindow(Frame& f, const std::u32string& title) {
-  int bottom = f.height - 2;
+int WindowBottom(const Frame& f, const Viewer& v) { return f.height - 1 - StatusRows(v); }
+
+// The window's frame over rows 0 to its bottom, `title` in its top edge and
+// the window's number at its right, as the IDE draws its windows.
+void DrawWindow(Frame& f, const Viewer& v, const std::u32string& title) {
+  int bottom = WindowBottom(f, v);
   int right = f.width - 1;
   for (int c = 1; c < right; ++c) {
     f.At(0, c) = Cell{kHorizontal, Role::kFrame};
@@ -49,34 +54,20 @@ void DrawWindow(Frame& f, const std::u32string& title) {
   f.At(0, right) = Cell{kTopRight, Role::kFrame};
   f.At(bottom, 0) = Cell{kBottomLeft, Role::kFrame};
   f.At(bottom, right) = Cell{kBottomRight, Role::kFrame};
-  if (title.empty()) return;
-  std::u32string shown = U" " + title.substr(0, static_cast<std::size_t>(std::max(0, f.width - 6))) + U" ";
+  std::u32string shown = U" " + title + U" ";
   int at = std::max(1, (f.width - static_cast<int>(shown.size())) / 2);
-  Put(f, 0, at, shown, Role::kFrame, right);
+  Put(f, 0, at, shown, Role::kFrame, right - 4);
+  Put(f, 0, right - 4, U" 1 ", Role::kFrame, right);
 }
 
-// A status-line text with every character that a terminal takes as a
-// control (below 32, 127 to 159) shown as messages show such bytes: a
-// message can hold a file name or a reader's words about a broken file.
-std::u32string StatusText(const std::string& text) {
-  std::u32string shown;
-  for (char32_t c : FromUtf8(text)) {
-    if (c >= 32 && (c < 127 || c > 159)) {
-      shown += c;
-      continue;
-    }
-    for (char b : helpfile::ShowByte(static_cast<unsigned char>(c))) shown += static_cast<char32_t>(b);
+void DrawStatus(Frame& f, const Viewer& v) {
+  std::vector<std::u32string> rows = StatusRowsOf(v);
+  int first = f.height - static_cast<int>(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    int row = first + static_cast<int>(i);
+    for (int c = 0; c < f.width; ++c) f.At(row, c) = Cell{U' ', Role::kStatus};
+    Put(f, row, 0, rows[i], Role::kStatus, f.width);
   }
-  return shown;
-}
-
-void DrawStatus(Frame& f, const std::string& left, const std::string& right) {
-  int row = f.height - 1;
-  for (int c = 0; c < f.width; ++c) f.At(row, c) = Cell{U' ', Role::kStatus};
-  std::u32string r = StatusText(right);
-  int right_at = std::max(0, f.width - static_cast<int>(r.size()) - 1);
-  Put(f, row, 1, StatusText(left), Role::kStatus, std::max(1, right_at - 2));
-  Put(f, row, right_at, r, Role::kStatus, f.width);
 }
 
 Role TextRole(const Viewer& v, std::size_t row, std::size_t column) {
@@ -94,67 +85,55 @@ Role TextRole(const Viewer& v, std::size_t row, std::size_t column) {
 }
 
 void DrawTopic(Frame& f, const Viewer& v) {
-  DrawWindow(f, Glyphs(v, v.layout.title));
+  DrawWindow(f, v, U"Help");
   std::size_t rows = BodyRows(v), columns = BodyColumns(v);
   for (std::size_t i = 0; i < rows && v.place.top + i < v.layout.rows.size(); ++i) {
     std::size_t row = v.place.top + i;
     const std::string& text = v.layout.rows[row];
-    for (std::size_t j = 0; j < columns && v.place.left + j < text.size(); ++j) {
-      std::size_t column = v.place.left + j;
-      f.At(static_cast<int>(i) + 1, static_cast<int>(j) + 1) =
+    for (std::size_t column = 0; column < columns && column < text.size(); ++column) {
+      f.At(static_cast<int>(i) + 1, static_cast<int>(column) + 1) =
           Cell{codepage::ToGlyph(v.page, static_cast<unsigned char>(text[column])),
                TextRole(v, row, column)};
     }
   }
 }
 
-std::string TopicStatus(const Viewer& v) {
-  if (!v.message.empty()) return v.message;
-  if (v.place.selected) {
-    long target = v.layout.links[*v.place.selected].target;
-    return "Enter: to topic " + (target == kNoTarget ? std::string("(none)") : std::to_string(target)) +
-           "   Tab Next  Bksp Back  F1 Keys";
-  }
-  if (v.place.topic == 0) return "Topic 0: some viewers never show topic 0";
-  return "F1 Keys  Tab Link  Bksp Back  i Index  / Search  q Quit";
+// One entry of the index at `column`, cut to its column's width.
+void DrawEntry(Frame& f, const Viewer& v, int row, std::size_t entry, int column) {
+  const IndexScreen& ix = v.index;
+  std::size_t columns = helpfile::EntryColumns(BodyColumns(v));
+  Role role = ix.selected == entry ? Role::kSelected : Role::kText;
+  std::u32string shown = Glyphs(v, helpfile::EntryText(ix.view.entries[entry]));
+  shown.resize(std::min(shown.size(), columns));
+  if (role == Role::kSelected) shown.resize(columns, U' ');
+  Put(f, row, column, shown, role, f.width - 2);
 }
 
 void DrawIndex(Frame& f, const Viewer& v) {
-  DrawWindow(f, U"Index");
+  DrawWindow(f, v, U"Help");
   const IndexScreen& ix = v.index;
-  int right = f.width - 1;
-  for (std::size_t i = 0; i < BodyRows(v) && ix.top + i < ix.view.rows.size(); ++i) {
-    std::size_t r = ix.top + i;
-    const helpfile::IndexViewRow& row = ix.view.rows[r];
+  int second = 1 + static_cast<int>(helpfile::SecondColumn(BodyColumns(v)));
+  for (std::size_t i = 0; i < BodyRows(v) && ix.top + i < ix.rows.size(); ++i) {
+    const helpfile::IndexScreenRow& row = ix.rows[ix.top + i];
     int at = static_cast<int>(i) + 1;
-    if (row.heading) {
-      Put(f, at, 2, Glyphs(v, row.text), Role::kHeading, right);
-      continue;
+    switch (row.kind) {
+      case helpfile::IndexScreenRow::kTitle: Put(f, at, 1, Glyphs(v, row.text), Role::kText, f.width - 2); break;
+      case helpfile::IndexScreenRow::kHeading: Put(f, at, 1, Glyphs(v, row.text), Role::kHeading, f.width - 2); break;
+      case helpfile::IndexScreenRow::kBlank: break;
+      case helpfile::IndexScreenRow::kEntries:
+        DrawEntry(f, v, at, row.first, 1);
+        if (row.count == 2) DrawEntry(f, v, at, row.first + 1, second);
+        break;
     }
-    Role role = r == ix.selected ? Role::kSelected : Role::kText;
-    if (role == Role::kSelected) {
-      for (int c = 1; c < right; ++c) f.At(at, c) = Cell{U' ', role};
-    }
-    std::u32string shown = Glyphs(v, row.text);
-    if (row.topic < 0 || static_cast<std::size_t>(row.topic) >= TopicCount(v.doc)) {
-      shown += U"  (no topic)";  // an author's mistake worth seeing in the list
-    }
-    Put(f, at, 4, shown, role, right);
   }
-  std::string left = !v.message.empty()     ? v.message
-                     : !ix.typed.empty()    ? "Find: " + codepage::GlyphsToUtf8(v.page, ix.typed)
-                     : ix.view.rows.empty() ? "The index is empty   Esc Back"
-                                            : "Type to find  Enter Open  Esc Back";
-  DrawStatus(f, left, PositionText(v));
 }
 
 void DrawKeys(Frame& f, const Viewer& v) {
-  DrawWindow(f, U"Keys");
+  DrawWindow(f, v, U"Keys");
   const std::vector<std::string>& rows = KeyHelp();
   for (std::size_t i = 0; i < BodyRows(v) && v.keys_top + i < rows.size(); ++i) {
     Put(f, static_cast<int>(i) + 1, 2, FromUtf8(rows[v.keys_top + i]), Role::kText, f.width - 1);
   }
-  DrawStatus(f, "Esc Back", "");
 }
 
 void DrawTooSmall(Frame& f) {
@@ -164,16 +143,6 @@ void DrawTooSmall(Frame& f) {
 }
 
 }  // namespace
-
-std::string PositionText(const Viewer& v) {
-  if (v.mode == Mode::kIndex) {
-    std::size_t keywords = v.doc.file.index.size();
-    return std::to_string(keywords) + (keywords == 1 ? " keyword" : " keywords");
-  }
-  std::size_t rows = v.layout.rows.size();
-  return "topic " + std::to_string(v.place.topic) + " \u00B7 line " +
-         std::to_string(rows == 0 ? 0 : v.place.top + 1) + " of " + std::to_string(rows);
-}
 
 Frame Render(const Viewer& v) {
   Frame f;
@@ -185,18 +154,13 @@ Frame Render(const Viewer& v) {
     return f;
   }
   switch (v.mode) {
-    case Mode::kIndex: DrawIndex(f, v); return f;
-    case Mode::kKeys: DrawKeys(f, v); return f;
-    case Mode::kTopic: DrawTopic(f, v); DrawStatus(f, TopicStatus(v), PositionText(v)); return f;
+    case Mode::kIndex: DrawIndex(f, v); break;
+    case Mode::kKeys: DrawKeys(f, v); break;
+    case Mode::kTopic:
     case Mode::kSearchPrompt:
-    case Mode::kGotoPrompt: {
-      DrawTopic(f, v);
-      std::string prompt = v.mode == Mode::kSearchPrompt ? "Search: " : "Go to topic: ";
-      for (char32_t c : v.prompt) codepage::AppendUtf8(prompt, c);
-      DrawStatus(f, prompt + "_", PositionText(v));
-      return f;
-    }
+    case Mode::kGotoPrompt: DrawTopic(f, v); break;
   }
+  DrawStatus(f, v);
   return f;
 }
 
@@ -224,14 +188,13 @@ const std::vector<std::string>& KeyHelp() {
       "Enter          follow the selected cross reference",
       "Backspace, b   back to the previous topic (also Alt+F1)",
       "i              the index (also Shift+F1): type letters to find a keyword,",
-      "               Backspace takes one back, Enter opens it, Esc returns",
+      "               arrows move, Enter opens it, Esc returns",
       "/              search every topic, ignoring case",
       "n              the next hit of the last search",
       "g              go to a topic by its number",
       "Up, Down       scroll a line",
       "PgUp, PgDn     scroll a page",
       "Home, End      the top and the end of the topic",
-      "Left, Right    scroll sideways when a line is wider than the window",
       "r              read the file again",
       "e              edit the source at the topic's label line (with --source)",
       "F1             this page",

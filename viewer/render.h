@@ -42,7 +42,5 @@ std::string RowRoles(const Frame& frame, int row);
 /// The help for the keys, one row each.
 const std::vector<std::string>& KeyHelp();
 
-/// "topic 12 · line 3 of 40".
-std::string PositionText(const Viewer& v);
 
 }  // namespace viewer

@@ -18,11 +18,11 @@ bool FoldedMatch(std::string_view text, std::size_t at, std::string_view pattern
   return true;
 }
 
-std::optional<std::vector<std::string>> RowsOf(const Document& doc, std::size_t topic) {
+std::optional<std::vector<std::string>> RowsOf(const Document& doc, std::size_t topic, std::size_t width) {
   TopicRecord text;
   std::string error;
   if (!ReadTopic(doc, topic, text, error)) return std::nullopt;  // shown as broken when opened
-  return LayoutTopic(topic, text).rows;
+  return LayoutTopic(topic, text, width).rows;
 }
 
 bool Before(const TextPlace& a, const TextPlace& b) {
@@ -43,14 +43,15 @@ std::optional<TextPlace> FindInRows(const std::vector<std::string>& rows,
   return std::nullopt;
 }
 
-std::optional<Hit> SearchTopics(const Document& doc, std::string_view pattern, TextPlace from) {
+std::optional<Hit> SearchTopics(const Document& doc, std::string_view pattern, TextPlace from,
+                                std::size_t width) {
   std::size_t count = TopicCount(doc);
   if (pattern.empty() || from.topic >= count) return std::nullopt;
   // The starting topic from the place on, every other topic in turn, then
   // the starting topic's text before the place.
   for (std::size_t step = 0; step <= count; ++step) {
     std::size_t topic = (from.topic + step) % count;
-    std::optional<std::vector<std::string>> rows = RowsOf(doc, topic);
+    std::optional<std::vector<std::string>> rows = RowsOf(doc, topic, width);
     if (!rows) continue;
     std::optional<TextPlace> found =
         step == 0 ? FindInRows(*rows, pattern, from.row, from.column) : FindInRows(*rows, pattern, 0, 0);

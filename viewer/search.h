@@ -31,7 +31,9 @@ std::optional<TextPlace> FindInRows(const std::vector<std::string>& rows,
 
 /// The first hit at or after `from` through every topic of `doc`, going on
 /// at topic 0 after the last one; nothing for the empty pattern or when no
-/// topic holds it. Rows are those that the screen shows (no delimiters).
-std::optional<Hit> SearchTopics(const Document& doc, std::string_view pattern, TextPlace from);
+/// topic holds it. Rows are those that the screen shows at text width
+/// `width` (no delimiters).
+std::optional<Hit> SearchTopics(const Document& doc, std::string_view pattern, TextPlace from,
+                                std::size_t width);
 
 }  // namespace viewer

@@ -18,8 +18,6 @@ namespace viewer {
 
 /// At least this many steps back are kept; older ones are dropped.
 inline constexpr std::size_t kHistorySteps = 1000;
-/// Columns that Left and Right scroll.
-inline constexpr std::size_t kSideStep = 8;
 
 enum class Mode { kTopic, kIndex, kKeys, kSearchPrompt, kGotoPrompt };
 
@@ -27,14 +25,15 @@ enum class Mode { kTopic, kIndex, kKeys, kSearchPrompt, kGotoPrompt };
 struct Place {
   std::size_t topic = 0;
   std::size_t top = 0;   // first row in view
-  std::size_t left = 0;  // first column in view
   std::optional<std::size_t> selected;  // cross reference, none when a topic opens
+  bool empty = false;    // the empty window of topic 0 or of no topic
 };
 
 struct IndexScreen {
   helpfile::IndexView view;
-  std::size_t selected = 0;  // row of the selected keyword
-  std::size_t top = 0;
+  std::vector<helpfile::IndexScreenRow> rows;
+  std::optional<std::size_t> selected;  // entry of the view; none when the index opens
+  std::size_t top = 0;       // first row in view
   std::string typed;         // the letters typed so far, topic text bytes
 };
 

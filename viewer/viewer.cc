@@ -15,28 +15,31 @@ std::string Num(std::size_t value) { return std::to_string(value); }
 
 void Select(Viewer& v, std::size_t link) {
   v.place.selected = link;
-  const LinkSpan& span = v.layout.links[link];
-  Reveal(v, span.row, span.begin, span.end);
+  Reveal(v, v.layout.links[link].row);
 }
 
+// Tab and Shift+Tab: the next or previous cross reference that the window
+// shows, round; those cut off with their line are passed over.
 void StepLink(Viewer& v, bool forward) {
   std::size_t count = v.layout.links.size();
-  if (count == 0) return;
-  if (!v.place.selected) {
-    Select(v, forward ? 0 : count - 1);
-  } else {
-    Select(v, forward ? (*v.place.selected + 1) % count : (*v.place.selected + count - 1) % count);
+  // With none selected, the walk starts just before the first (or after the
+  // last) cross reference.
+  std::size_t at = v.place.selected ? *v.place.selected : (forward ? count - 1 : 0);
+  for (std::size_t step = v.place.selected ? 1 : 0; step <= count && count > 0; ++step) {
+    std::size_t link = v.place.selected ? (forward ? (at + step) % count : (at + count - step) % count)
+                                        : (forward ? step % count : (count - 1 - step % count));
+    if (v.layout.links[link].row != kNotShown) {
+      Select(v, link);
+      return;
+    }
   }
 }
 
 void Follow(Viewer& v) {
   if (!v.place.selected) return;
   long target = v.layout.links[*v.place.selected].target;
-  if (target == kNoTarget) {
-    v.message = "This cross reference leads nowhere: its topic's keyword record lists no target";
-  } else if (static_cast<std::size_t>(target) >= TopicCount(v.doc)) {
-    v.message = "This cross reference leads to topic " + Num(static_cast<std::size_t>(target)) +
-                ", which does not exist";
+  if (target <= 0 || static_cast<std::size_t>(target) >= TopicCount(v.doc)) {
+    VisitEmpty(v, target);
   } else {
     Visit(v, static_cast<std::size_t>(target));
   }
@@ -45,11 +48,6 @@ void Follow(Viewer& v) {
 void Scroll(Viewer& v, long rows) {
   long top = static_cast<long>(v.place.top) + rows;
   v.place.top = top < 0 ? 0 : static_cast<std::size_t>(top);
-  Clamp(v);
-}
-
-void ScrollSideways(Viewer& v, bool right) {
-  v.place.left = right ? v.place.left + kSideStep : v.place.left - std::min(v.place.left, kSideStep);
   Clamp(v);
 }
 
@@ -112,9 +110,9 @@ void TopicKey(Viewer& v, const Key& key) {
     case KeyName::kPageDown: Scroll(v, page); return;
     case KeyName::kHome: Scroll(v, -all); return;
     case KeyName::kEnd: Scroll(v, all); return;
-    case KeyName::kLeft: ScrollSideways(v, false); return;
-    case KeyName::kRight: ScrollSideways(v, true); return;
     case KeyName::kCharacter: CharacterKey(v, key.character); return;
+    case KeyName::kLeft:
+    case KeyName::kRight: return;  // the window wraps its lines: nothing lies beside it
   }
 }
 
@@ -123,7 +121,7 @@ void TopicKey(Viewer& v, const Key& key) {
 bool StartViewer(Viewer& v, Document doc, std::size_t topic, std::string& error) {
   v.doc = std::move(doc);
   BuildIndex(v);
-  if (!OpenPlace(v, Place{topic, 0, 0, std::nullopt})) {
+  if (!OpenPlace(v, Place{topic, 0, std::nullopt, false})) {
     error = v.message;
     return false;
   }
@@ -147,6 +145,8 @@ void HandleKey(Viewer& v, const Key& key) {
 void Resize(Viewer& v, int width, int height) {
   v.width = width;
   v.height = height;
+  Rewrap(v.layout, BodyColumns(v));
+  if (v.place.selected && v.layout.links[*v.place.selected].row == kNotShown) v.place.selected.reset();
   Clamp(v);
   RevealIndexRow(v);
   v.keys_top = std::min(v.keys_top, MaxStart(KeyHelp().size(), BodyRows(v)));
