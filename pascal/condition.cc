@@ -160,6 +160,12 @@ struct Parser {
     }
     if (key == "TRUE") return Bool(true);
     if (key == "FALSE") return Bool(false);
+    if (key == "SIZEOF" && Sym("(") && tokens[at + 1].kind == TokenKind::kIdentifier && IsSymbol(tokens[at + 2], ")")) {
+      std::string type = SymbolKey(tokens[at + 1].text);
+      at += 3;
+      if (std::optional<double> size = SizeOfType(type)) return Number(*size);
+      return Fail("SizeOf(" + type + ")");
+    }
     if (key == "SIZEOF" || key == "OPTION" || key == "HIGH" || key == "LOW") {
       if (Sym("(")) {
         int level = 0;
@@ -179,6 +185,26 @@ struct Parser {
     Value v = EvaluateText(symbol->second);
     --depth;
     return v;
+  }
+
+  // The sizes of the compiler's own types on this target: a pointer is as
+  // wide as CPU64 or CPU32 says, Integer is 16 bits but in the objfpc and
+  // delphi modes, Char is one byte (the compiler's, not Delphi's).
+  std::optional<double> SizeOfType(const std::string& type) const {
+    double pointer = symbols.count("CPU64") ? 8 : symbols.count("CPU32") ? 4 : symbols.count("CPU16") ? 2 : 0;
+    static const std::pair<const char*, double> kFixed[] = {
+        {"BYTE", 1}, {"SHORTINT", 1}, {"CHAR", 1}, {"ANSICHAR", 1}, {"BOOLEAN", 1}, {"INT8", 1}, {"UINT8", 1},
+        {"WORD", 2}, {"SMALLINT", 2}, {"WIDECHAR", 2}, {"UNICODECHAR", 2}, {"INT16", 2}, {"UINT16", 2},
+        {"LONGINT", 4}, {"LONGWORD", 4}, {"CARDINAL", 4}, {"DWORD", 4}, {"SINGLE", 4}, {"INT32", 4}, {"UINT32", 4},
+        {"INT64", 8}, {"QWORD", 8}, {"UINT64", 8}, {"DOUBLE", 8}, {"CURRENCY", 8}, {"COMP", 8}};
+    for (const auto& [name, size] : kFixed) {
+      if (type == name) return size;
+    }
+    if (pointer > 0 && (type == "POINTER" || type == "PTRINT" || type == "PTRUINT" || type == "SIZEINT" ||
+                        type == "SIZEUINT" || type == "NATIVEINT" || type == "NATIVEUINT" || type == "PCHAR"))
+      return pointer;
+    if (type == "INTEGER") return symbols.count("FPC_OBJFPC") || symbols.count("FPC_DELPHI") ? 4 : 2;
+    return std::nullopt;
   }
 
   Value EvaluateText(const std::string& text) {

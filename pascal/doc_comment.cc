@@ -94,31 +94,44 @@ struct Reader {
     out.push_back({DocRunKind::kPreformatted, std::string(code), {}});
   }
 
+  // @item(text) or @item text (to the next item), @itemLabel for a
+  // definition list, @itemSpacing; at the list's own level only.
   void List(DocText& out, std::string_view inside, bool ordered) {
-    int number = 0;
-    std::size_t pos = 0;
-    while (pos < inside.size()) {
-      std::size_t at = inside.find('@', pos);
-      if (at == std::string_view::npos) break;
-      std::size_t e = at + 1;
-      while (e < inside.size() && IsTagChar(inside[e])) ++e;
-      std::string tag = Lower(std::string(inside.substr(at + 1, e - at - 1)));
-      pos = e;
-      if (pos >= inside.size() || inside[pos] != '(') continue;
-      ++pos;
-      std::string_view item = Parenthesized(inside, pos);
-      if (tag == "item") {
-        AddBreak(out, DocRunKind::kListItem, ordered ? std::to_string(++number) + "." : "-");
-        Inline(out, item);
-      } else if (tag == "itemlabel") {
-        AddBreak(out, DocRunKind::kListItem, "-");
-        Inline(out, item);
-        AddText(out, ":");
-      } else if (tag == "itemspacing") {
-      } else {
-        Unknown(tag);
-        Inline(out, item);
+    struct Mark {
+      std::size_t at, end;  // the tag's place and the end of its name
+      std::string tag;
+    };
+    std::vector<Mark> marks;
+    int depth = 0;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+      char c = inside[i];
+      if (c == '@' && i + 1 < inside.size() && (inside[i + 1] == '(' || inside[i + 1] == ')' || inside[i + 1] == '@')) {
+        ++i;
+        continue;
       }
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (c != '@' || depth != 0) continue;
+      std::size_t e = i + 1;
+      while (e < inside.size() && IsTagChar(inside[e])) ++e;
+      std::string tag = Lower(std::string(inside.substr(i + 1, e - i - 1)));
+      if (tag == "item" || tag == "itemlabel" || tag == "itemspacing") marks.push_back({i, e, tag});
+    }
+    int number = 0;
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+      std::size_t pos = marks[m].end;
+      std::size_t limit = m + 1 < marks.size() ? marks[m + 1].at : inside.size();
+      std::string_view item;
+      if (pos < inside.size() && inside[pos] == '(') {
+        ++pos;
+        item = Parenthesized(inside, pos);
+      } else {
+        item = inside.substr(pos, limit - pos);
+      }
+      if (marks[m].tag == "itemspacing") continue;
+      AddBreak(out, DocRunKind::kListItem, marks[m].tag == "item" && ordered ? std::to_string(++number) + "." : "-");
+      Inline(out, item);
+      if (marks[m].tag == "itemlabel") AddText(out, ":");
     }
   }
 
@@ -163,8 +176,15 @@ struct Reader {
       std::size_t b = text.find_first_not_of(" \t\r\n");
       text = b == std::string::npos ? target : text.substr(b);
       out.push_back({DocRunKind::kLink, text, target});
-    } else if (tag == "code" || tag == "bold" || tag == "italic" || tag == "noautolink" || tag == "definitionlist") {
+    } else if (tag == "code" || tag == "bold" || tag == "italic" || tag == "noautolink") {
       Inline(out, arg);
+    } else if (tag == "definitionlist") {
+      List(out, arg, false);
+      AddBreak(out, DocRunKind::kParagraph);
+    } else if (tag == "url") {
+      auto [address, shown] = FirstWord(arg);
+      std::size_t b = shown.find_first_not_of(" \t\r\n");
+      AddText(out, b == std::string_view::npos ? std::string_view(address) : shown.substr(b));
     } else if (tag == "br") {
       AddBreak(out, DocRunKind::kLineBreak);
     } else if (tag == "name") {
@@ -193,7 +213,8 @@ struct Reader {
       AddBreak(out, DocRunKind::kParagraph);
     } else if (tag == "html" || tag == "latex" || tag == "anchor" || tag == "image" || tag == "include" ||
                tag == "includecode" || tag == "noautolinkhere" || tag == "cvs" || tag == "shorttitle" ||
-               tag == "title" || tag == "tableofcontents" || tag == "itemspacing") {
+               tag == "title" || tag == "tableofcontents" || tag == "itemspacing" || tag == "groupbegin" ||
+               tag == "groupend") {
     } else if (glued && !paren) {
       AddText(out, "@" + written);
     } else {

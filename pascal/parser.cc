@@ -121,21 +121,25 @@ struct Parser {
     }
   }
 
-  // From a word that opens a block to past its end.
+  // From a word that opens a block to past its end. A record's variant
+  // part (case ... of) shares the record's end; a case statement has its own.
   void SkipBlock() {
-    int depth = 0;
+    std::vector<bool> records;  // the open blocks: true for a record or object
     do {
-      if (W("record") || W("object") || W("case") || W("try") || W("begin") || W("asm") ||
-          (W("class") && !S(";", 1) && !W("of", 1) && !W("procedure", 1) && !W("function", 1) &&
-           !W("var", 1) && !W("property", 1) && !W("operator", 1) && !W("constructor", 1) &&
-           !W("destructor", 1) && !W("threadvar", 1) && !S("(", 1) && !W("helper", 1)) ||
-          (W("class") && S("(", 1))) {
-        ++depth;
-      } else if (W("end")) {
-        --depth;
+      bool opens_class = W("class") && !S(";", 1) && !W("of", 1) && !W("procedure", 1) && !W("function", 1) &&
+                         !W("var", 1) && !W("property", 1) && !W("operator", 1) && !W("constructor", 1) &&
+                         !W("destructor", 1) && !W("threadvar", 1) && !W("helper", 1);
+      if (W("record") || W("object") || opens_class || W("interface")) {
+        if (!(W("object") && at > 0 && IsWord(src.tokens[code[at - 1]], "of"))) records.push_back(true);
+      } else if (W("case")) {
+        if (records.empty() || !records.back()) records.push_back(false);
+      } else if (W("try") || W("begin") || W("asm")) {
+        records.push_back(false);
+      } else if (W("end") && !records.empty()) {
+        records.pop_back();
       }
       Next();
-    } while (depth > 0 && !AtEnd());
+    } while (!records.empty() && !AtEnd());
   }
 
   std::vector<DeclRun> Text(std::size_t from, std::size_t to) const {
@@ -207,15 +211,14 @@ struct Parser {
   }
 
   // Generic parameters or arguments: <T, U: class> ...
+  // (A parameter list may hold semicolons: <K: TObject; V>.)
   void SkipAngles() {
     int depth = 0;
     do {
       if (S("<")) ++depth;
       if (S(">")) --depth;
-      if (S(";") && depth == 0) return;
       Next();
-    } while (depth > 0 && !AtEnd() && !S(";") );
-    if (depth > 0) return;
+    } while (depth > 0 && !AtEnd() && !W("end") && !W("implementation"));
   }
 
   // The type of a field, variable, parameter or result, up to `;`, `)`,
@@ -866,7 +869,9 @@ void Parser::Types(std::vector<Decl>& into, Visibility vis) {
     SkipAttributes();
     bool named = Tok().kind == TokenKind::kIdentifier && !InList(Tok(), kStopWords) && (S("=", 1) || S("<", 1));
     if (!named && !(W("generic") && !W("procedure", 1) && !W("function", 1))) return;
+    std::size_t start = at;
     if (!TypeDecl(into, vis)) SkipDeclaration();
+    if (at == start) return;
   }
 }
 
@@ -902,11 +907,20 @@ void Parser::Sections() {
   std::vector<Decl>& decls = out.unit.decls;
   // The section a declaration after a syntax error goes on in.
   enum class Current { kNone, kConst, kResource, kType, kVar, kThreadVar } current = Current::kNone;
+  std::size_t last_start = code.size();
   while (!AtEnd()) {
     if (W("implementation") || W("begin") || W("initialization") || W("finalization") ||
         (W("end") && S(".", 1))) {
       return;
     }
+    // Every round reads at least one token: a declaration that stops where
+    // it began is a syntax error, and reading goes on after it.
+    if (at == last_start) {
+      Fail("a declaration");
+      Next();
+      current = Current::kNone;
+    }
+    last_start = at;
     SkipAttributes();
     bool resume = current != Current::kNone && (DeclaresName() || (current == Current::kType && S("<", 1)));
     if (W("uses")) {
@@ -945,7 +959,42 @@ void Parser::Sections() {
 
 }  // namespace
 
-ParseResult ParseUnit(const PreprocessResult& source) {
+namespace {
+
+// TList<T>=class reads as TList < T >= class: the `>=` that closes a
+// generic parameter list right after a name is `>` and `=`.
+PreprocessResult SplitGenericEquals(const PreprocessResult& source) {
+  PreprocessResult split = source;
+  std::vector<Token>& tokens = split.tokens;
+  int depth = 0;
+  const Token* prev = nullptr;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    Token& t = tokens[i];
+    if (t.kind == TokenKind::kComment) continue;
+    if (IsSymbol(t, "<") && prev && prev->kind == TokenKind::kIdentifier && !t.spaced) {
+      ++depth;
+    } else if (IsSymbol(t, ">") && depth > 0) {
+      --depth;
+    } else if (IsSymbol(t, ">=") && depth == 1) {
+      depth = 0;
+      t.text = ">";
+      Token equals = t;
+      equals.text = "=";
+      equals.column = t.column + 1;
+      equals.spaced = false;
+      tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, equals);
+    } else if (IsSymbol(t, ";") || IsSymbol(t, "=") || IsWord(t, "end")) {
+      if (!IsSymbol(t, ";")) depth = 0;
+    }
+    prev = &tokens[i];
+  }
+  return split;
+}
+
+}  // namespace
+
+ParseResult ParseUnit(const PreprocessResult& original) {
+  PreprocessResult source = SplitGenericEquals(original);
   Parser p{source, {}, 0, {}, true};
   for (std::size_t i = 0; i < source.tokens.size(); ++i) {
     if (source.tokens[i].kind != TokenKind::kComment) p.code.push_back(i);

@@ -7,7 +7,7 @@ namespace {
 using pascal::Truth;
 
 TEST(PascalCondition, EvaluatesWhatTheCompilerWould) {
-  pascal::Symbols symbols = {{"FPC", ""}, {"FPC_FULLVERSION", "30202"}, {"CPU64", ""}, {"LEVEL", "BASE + 1"},
+  pascal::Symbols symbols = {{"FPC", ""}, {"FPC_FULLVERSION", "30202"}, {"CPU64", ""}, {"FPC_OBJFPC", ""}, {"LEVEL", "BASE + 1"},
                              {"BASE", "2"}, {"NAME", "'abc'"}};
   struct Case {
     const char* expression;
@@ -40,6 +40,10 @@ TEST(PascalCondition, EvaluatesWhatTheCompilerWould) {
       {"defined(FPC) and declared(SomeType)", Truth::kUnknown},
       {"FPC", Truth::kUnknown},  // a symbol without a value
       {"1 div 0 = 1", Truth::kUnknown},
+      {"SizeOf(Pointer) = 8", Truth::kTrue},
+      {"SizeOf(Char) = 2", Truth::kFalse},
+      {"SizeOf(Integer) = 4", Truth::kTrue},
+      {"SizeOf(TMyRecord) = 4", Truth::kUnknown},
       {"", Truth::kUnknown},
       {"defined(FPC) )", Truth::kUnknown},
       {"(defined(FPC)", Truth::kUnknown},

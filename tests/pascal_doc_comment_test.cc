@@ -99,3 +99,24 @@ TEST(PascalDocComment, DelphiXmlComments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PascalDocComment, ListsWithAndWithoutParentheses) {
+  struct Case {
+    const char* comment;
+    const char* runs;
+  } cases[] = {
+      {"@unorderedList(@item first @code(a) @item second)", "I[-]T[ first a ]I[-]T[ second]"},
+      {"@definitionList(@itemLabel(Key) @item(what it does))", "I[-]T[Key:]I[-]T[what it does]"},
+      {"@orderedList(@itemSpacing(compact) @item(x))", "I[1.]T[x]"},
+      {"See @url(https://example.org the site) @groupBegin", "T[See the site]"},
+  };
+  for (const Case& c : cases) {
+    std::vector<pascal::Report> reports;
+    EXPECT_EQ(Describe(Read(c.comment, false, &reports).description), c.runs) << c.comment;
+    EXPECT_TRUE(reports.empty()) << c.comment;
+  }
+}
+
+}  // namespace

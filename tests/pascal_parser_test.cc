@@ -165,3 +165,16 @@ TEST(PascalParser, HintsAndDeprecation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PascalParser, GenericParameterListsOfEveryShape) {
+  pascal::ParseResult r = Parse(Unit("type TS<T>=class end;\n"
+                                     "  TD<K: TObject; V, W> = class end;\n"
+                                     "  TA = record X: Integer; end;"),
+                                pascal::Mode::kDelphi);
+  EXPECT_EQ(Outline(r.unit.decls), "class TS; class TD; record TA {field X}");
+  EXPECT_EQ(r.failures, 0u) << (r.reports.empty() ? "" : r.reports[0].message);
+}
+
+}  // namespace

@@ -1,7 +1,11 @@
 #include "unitdoc/help_source.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
+
+#include "common/keyword_order.h"
 
 #include "helpfile/format.h"
 
@@ -63,10 +67,50 @@ Cost CostOf(const Topic& topic, const Chunks& chunks) {
   return cost;
 }
 
+// `more.index` is the whole index with the topics added.
 bool Fits(const Cost& used, const Cost& more, const PartLimits& limits) {
-  return used.topics + more.topics <= limits.topics && used.index + more.index <= limits.index_bytes &&
-         used.file + more.file <= limits.file_bytes;
+  return used.topics + more.topics <= limits.topics && more.index <= limits.index_bytes &&
+         used.file + more.file + more.index <= limits.file_bytes;
 }
+
+// The size of one file's index record body as keywords come and go: the
+// entries front-coded in the index order, each against the one before.
+// Keywords equal but for case may stand in another order in the file than
+// here; the margin covers what that changes.
+struct PartIndex {
+  struct Less {
+    bool operator()(const std::string& a, const std::string& b) const {
+      int c = CompareKeywords(a, b);
+      return c != 0 ? c < 0 : a < b;
+    }
+  };
+  static constexpr std::size_t kMargin = 256;
+  std::multiset<std::string, Less> keys;
+  std::size_t bytes = 2 + kMargin;  // the entry count and the margin
+
+  static std::size_t Entry(const std::string* previous, const std::string& keyword) {
+    std::size_t shared = 0;
+    if (previous) {
+      while (shared < previous->size() && shared < keyword.size() && (*previous)[shared] == keyword[shared]) ++shared;
+    }
+    shared = std::min<std::size_t>(shared, helpformat::kMaxSharedPrefix);
+    return 1 + std::min<std::size_t>(keyword.size() - shared, helpformat::kMaxOwnChars) + 2;
+  }
+  void Change(std::multiset<std::string, Less>::iterator it, bool adding) {
+    const std::string* before = it == keys.begin() ? nullptr : &*std::prev(it);
+    auto after_it = std::next(it);
+    const std::string* after = after_it == keys.end() ? nullptr : &*after_it;
+    std::size_t with = Entry(before, *it) + (after ? Entry(&*it, *after) : 0);
+    std::size_t without = after ? Entry(before, *after) : 0;
+    bytes = adding ? bytes + with - without : bytes - with + without;
+  }
+  void Add(const std::string& keyword) { Change(keys.insert(keyword), true); }
+  void Remove(const std::string& keyword) {
+    auto it = keys.find(keyword);
+    Change(it, false);
+    keys.erase(it);
+  }
+};
 
 std::string Escape(const std::string& text) {
   std::string out;
@@ -148,6 +192,21 @@ Topic CoverFor(const Topics& topics, const std::vector<int>& part_of, int part, 
         ++i;
       }
     }
+    // The summary after the name gives way to the file's name.
+    std::size_t width = Width(line);
+    while (width > kWindowWidth && !line.spans.empty() && line.spans.back().target < 0) {
+      Span& last = line.spans.back();
+      std::size_t cut = std::min(last.text.size(), width - kWindowWidth + 3);
+      if (cut >= last.text.size() || last.text.size() - cut < 6) {
+        width -= last.text.size();
+        line.spans.pop_back();
+      } else {
+        last.text.resize(last.text.size() - cut);
+        last.text += "...";
+        width = Width(line);
+      }
+      if (line.spans.size() <= 2) break;
+    }
   }
   return cover;
 }
@@ -184,28 +243,57 @@ std::vector<HelpPart> WriteHelpSources(const Catalog& catalog, const Topics& top
   Cost base = costs[kCoverTopic];
   base.topics += 1;
   base.file += helpformat::kContextTablePosition + 1024 + catalog.units.size() * 40;
+  base.index = 0;
   std::vector<int> part_of(topics.list.size(), -1);
-  std::vector<std::vector<int>> parts(1);
-  std::vector<Cost> used(1, base);
-  auto place = [&](int t) {
-    if (!Fits(used.back(), costs[static_cast<std::size_t>(t)], limits) && parts.back().size() > 0) {
-      parts.emplace_back();
-      used.push_back(base);
-    }
-    parts.back().push_back(t);
-    used.back() += costs[static_cast<std::size_t>(t)];
-    part_of[static_cast<std::size_t>(t)] = static_cast<int>(parts.size()) - 1;
+  std::vector<std::vector<int>> parts;
+  std::vector<Cost> used;
+  std::vector<PartIndex> indexes;
+  auto open_part = [&] {
+    parts.emplace_back();
+    used.push_back(base);
+    indexes.emplace_back();
+    for (const std::string& k : topics.list[kCoverTopic].keywords) indexes.back().Add(k);
   };
+  // Whether topics [first, end) fit the current part; they are added to its
+  // index either way and taken out again when they do not fit.
+  auto fits = [&](std::size_t first, std::size_t end) {
+    Cost more;
+    for (std::size_t t = first; t < end; ++t) more += costs[t];
+    PartIndex& index = indexes.back();
+    for (std::size_t t = first; t < end; ++t) {
+      for (const std::string& k : topics.list[t].keywords) index.Add(k);
+    }
+    more.index = index.bytes;
+    bool ok = Fits(used.back(), more, limits);
+    for (std::size_t t = first; t < end; ++t) {
+      for (const std::string& k : topics.list[t].keywords) index.Remove(k);
+    }
+    return ok;
+  };
+  auto take = [&](std::size_t first, std::size_t end) {
+    for (std::size_t t = first; t < end; ++t) {
+      parts.back().push_back(static_cast<int>(t));
+      Cost c = costs[t];
+      c.index = 0;
+      used.back() += c;
+      for (const std::string& k : topics.list[t].keywords) indexes.back().Add(k);
+      part_of[t] = static_cast<int>(parts.size()) - 1;
+    }
+  };
+  open_part();
   for (std::size_t first = 1; first < topics.list.size();) {
     std::size_t end = first + 1;
     while (end < topics.list.size() && topics.list[end].unit == topics.list[first].unit) ++end;
-    Cost unit;
-    for (std::size_t t = first; t < end; ++t) unit += costs[t];
-    if (!Fits(used.back(), unit, limits) && !parts.back().empty() && Fits(base, unit, limits)) {
-      parts.emplace_back();
-      used.push_back(base);
+    if (!fits(first, end) && !parts.back().empty()) open_part();
+    if (fits(first, end)) {
+      take(first, end);
+    } else {
+      // A unit more than one file holds: its topics go on in the next files.
+      for (std::size_t t = first; t < end; ++t) {
+        if (!fits(t, t + 1) && !parts.back().empty()) open_part();
+        take(t, t + 1);
+      }
     }
-    for (std::size_t t = first; t < end; ++t) place(static_cast<int>(t));
     first = end;
   }
   std::vector<std::string> names = PartNames(help_files.empty() ? "units.hlp" : help_files[0], parts.size());
