@@ -307,6 +307,19 @@ struct Reader {
         arg = Parenthesized(s, pos);
       } else {
         arg = ToParagraphEnd(s, pos);
+        // Without parentheses @deprecated is a mark (its text stays
+        // description) and @seealso names one item.
+        if (tag == "deprecated") {
+          arg = {};
+          pos = e;
+        } else if (tag == "seealso" || tag == "see") {
+          std::size_t b = e;
+          while (b < s.size() && IsBlank(s[b])) ++b;
+          std::size_t w = b;
+          while (w < s.size() && !IsBlank(s[w])) ++w;
+          arg = s.substr(b, w - b);
+          pos = w;
+        }
       }
       text_start = pos;
       BlockTag(doc, tag, arg);

@@ -45,7 +45,7 @@ TEST(PascalDocComment, DescriptionsWithInlineTags) {
 
 TEST(PascalDocComment, BlockTags) {
   pascal::Doc d = Read("Makes it.\n@param(A the first)\n@param B the second\n  on two lines\n"
-                       "@returns(the result)\n@raises(EFoo when bad)\n@seealso TBar\n@deprecated use New\n"
+                       "@returns(the result)\n@raises(EFoo when bad)\n@seealso TBar\n@deprecated(use New)\n"
                        "@abstract(Short.)\n@author Someone",
                        false);
   EXPECT_EQ(Describe(d.description), "T[Makes it.]");
@@ -60,7 +60,15 @@ TEST(PascalDocComment, BlockTags) {
   ASSERT_EQ(d.see_also.size(), 1u);
   EXPECT_EQ(d.see_also[0].name, "TBar");
   EXPECT_TRUE(d.is_deprecated);
-  EXPECT_EQ(Describe(d.deprecated), "T[ use New]");
+  EXPECT_EQ(Describe(d.deprecated), "T[use New]");
+  // Without parentheses: @deprecated marks, @seealso takes one name, and
+  // the text after them is description.
+  pascal::Doc marks = Read("Old. @deprecated Use the new one.\n@seealso TNew and more", false);
+  EXPECT_TRUE(marks.is_deprecated);
+  EXPECT_TRUE(marks.deprecated.empty());
+  ASSERT_EQ(marks.see_also.size(), 1u);
+  EXPECT_EQ(marks.see_also[0].name, "TNew");
+  EXPECT_EQ(Describe(marks.description), "T[Old.  Use the new one.\n and more]");
   EXPECT_EQ(Describe(d.abstract), "T[Short.]");
   ASSERT_EQ(d.notes.size(), 1u);
   EXPECT_EQ(d.notes[0].name, "author");

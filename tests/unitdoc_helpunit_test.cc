@@ -10,6 +10,7 @@
 #include "authoring/outline.h"
 #include "compiler/compile.h"
 #include "compiler/messages.h"
+#include "unitdoc/layout.h"
 #include "unitdoc/run.h"
 
 namespace {
@@ -256,6 +257,38 @@ TEST(Helpunit, DocumentationBeyondTheLimitsIsSplitOverFiles) {
   bool continued = false;
   for (const unitdoc::HelpPart& part : run.parts) continued |= part.source.find("Big unit (continued)") != std::string::npos;
   EXPECT_TRUE(continued);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpunitLayout, LinesWrapAtTheWindowAndCutLongWordsBetweenTheirParts) {
+  std::vector<unitdoc::Line> lines;
+  unitdoc::Wrapper w(lines, 2, 4);
+  w.Text("See https://example.org/a/very/long/address/that/goes/on/and/on/beyond/the/window/index.html now.");
+  w.Piece("Linked", 7, true);
+  w.Text(", then words");
+  w.Flush();
+  std::vector<std::string> shown;
+  for (const unitdoc::Line& l : lines) {
+    std::string text;
+    for (const unitdoc::Span& s : l.spans) text += s.target >= 0 ? "[" + s.text + "]" : s.text;
+    shown.push_back(text);
+    EXPECT_LE(unitdoc::Width(l), unitdoc::kWindowWidth);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "  See",
+                       "    https://example.org/a/very/long/address/that/goes/on/and/on/beyond/the/",
+                       "    window/index.html now. [Linked], then words"}));
+  EXPECT_EQ(unitdoc::CutPoint("abc", 10), 3u);
+  EXPECT_EQ(unitdoc::CutPoint("abcdefghij", 4), 4u);
+  EXPECT_EQ(unitdoc::CutPoint("ab/cdefghij", 4), 3u);
+}
+
+TEST(HelpunitLayout, TextBecomesCodePage437) {
+  EXPECT_EQ(unitdoc::ToHelpText("caf\xC3\xA9 \xE2\x82\xAC\tx\x01"), "caf\x82 ? x ");
+  EXPECT_EQ(unitdoc::ToHelpText("Latin-1 \xE9"), "Latin-1 \x82");  // no valid UTF-8: read as Latin-1
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "unitdoc/layout.h"
 
+#include <cctype>
 #include <optional>
 
 #include "common/codepage.h"
@@ -26,6 +27,14 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
 }
 
 }  // namespace
+
+std::size_t CutPoint(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return text.size();
+  for (std::size_t at = room; at > room / 2; --at) {
+    if (text[at - 1] == ' ' || std::string_view("/.-#?&,;:)]").find(text[at - 1]) != std::string_view::npos) return at;
+  }
+  return room;
+}
 
 std::string ToHelpText(std::string_view text) {
   std::string out;
@@ -98,6 +107,7 @@ void Wrapper::PlaceWord() {
     // Text wider than the whole line is cut; a link stays whole.
     while (s.target < 0 && column_ + s.text.size() > width && column_ < width) {
       std::size_t room = width - column_;
+      room = CutPoint(s.text, room);
       current_.spans.push_back({s.text.substr(0, room), -1});
       s.text.erase(0, room);
       EndLine();
@@ -147,8 +157,9 @@ void Preformatted(std::vector<Line>& lines, std::string_view text, std::size_t i
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::size_t room = kWindowWidth - indent;
     do {
-      lines.push_back(Line{{{std::string(indent, ' ') + line.substr(0, room), -1}}});
-      line.erase(0, std::min(room, line.size()));
+      std::size_t cut = CutPoint(line, room);
+      lines.push_back(Line{{{std::string(indent, ' ') + line.substr(0, cut), -1}}});
+      line.erase(0, cut);
     } while (!line.empty());
     if (end == std::string_view::npos) break;
     start = end + 1;

@@ -33,6 +33,11 @@ struct Line {
 /// other bytes read as Latin-1, tabs and control characters as blanks.
 std::string ToHelpText(std::string_view text);
 
+/// Where to cut `text` so that at most `room` characters stay: after a
+/// blank or a mark between an address's parts (/ . - # ? & , ; : ) ]) in
+/// the second half of the room, else at the room.
+std::size_t CutPoint(std::string_view text, std::size_t room);
+
 /// The width of a line as shown.
 std::size_t Width(const Line& line);
 

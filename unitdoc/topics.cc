@@ -94,7 +94,7 @@ struct Builder {
           w.Flush();
           w.indent = hang + 2;
           w.hang = hang + 2 + run.text.size() + 1;
-          w.Text(run.text);
+          w.Text(run.text + " ");
           break;
       }
     }
