@@ -13,13 +13,9 @@ namespace {
 
 using lsp_client::Json;
 
-// Under AddressSanitizer the server's memory holds the sanitizer's shadow
-// and quarantine too: its peak says nothing of the server's own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPeakMeasured = false;
-#else
-constexpr bool kPeakMeasured = true;
-#endif
+// Under a sanitizer the server's memory holds the sanitizer's shadow (and
+// quarantine) too: its peak says nothing of the server's own.
+constexpr bool kPeakMeasured = !testing_support::kSanitizerAllocator;
 
 // The server's peak resident memory so far, in MB.
 double PeakMegabytes(const lsp_client::Client& client) {
