@@ -1,16 +1,16 @@
 // textDocument/publishDiagnostics: Movrel's reports as errors, Helplint's
-// findings as warnings, at their lines.
+// findings as warnings, at their lines, each saying what the reader gets
+// (authoring/explain.h); published once a document's changes have stopped.
 #include <algorithm>
-#include <array>
-#include <iterator>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "langserver/editor_places.h"
-#include "langserver/handlers.h"
 #include "authoring/explain.h"
 #include "authoring/queries.h"
+#include "langserver/editor_places.h"
+#include "langserver/handlers.h"
 #include "langserver/protocol.h"
 #include "langserver/source_text.h"
 
