@@ -221,6 +221,13 @@ std::optional<std::chrono::steady_clock::duration> PublishQuietDiagnostics(
   for (auto due = state.diagnostics_due.begin(); due != state.diagnostics_due.end();) {
     std::chrono::steady_clock::duration quiet = now - due->second;
     if (quiet < kQuietTime) {
+      // The text is read again while the document waits, so that the
+      // quiet time and the reading overlap; the analysis is kept for the
+      // next change, which starts from it.
+      CurrentAnalysis(state, due->first);
+      quiet = std::chrono::steady_clock::now() - due->second;
+    }
+    if (quiet < kQuietTime) {
       if (!next || kQuietTime - quiet < *next) next = kQuietTime - quiet;
       ++due;
       continue;

@@ -21,8 +21,10 @@ const authoring::Analysis* CurrentAnalysis(ServerState& state, std::string_view 
 
 /// How long a document's changes must have stopped before its diagnostics
 /// are published: an edit that arrives as a burst of changes (a rename at
-/// thousands of places, a paste) is analysed and shown once, for its end.
-inline constexpr std::chrono::milliseconds kQuietTime{100};
+/// thousands of places, a paste) is shown once, for its end. The text is
+/// read again during the wait, so an edit that takes longer to read than
+/// this is shown as soon as it is read.
+inline constexpr std::chrono::milliseconds kQuietTime{50};
 
 /// Marks the document's diagnostics due: after the quiet time when it
 /// changed now, at once when it was opened or saved (no burst follows).
