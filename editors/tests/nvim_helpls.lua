@@ -129,6 +129,12 @@ local expected = original:gsub('\r\n%%30\r\n', '\r\n%%31\r\n'):gsub('~Cr\138me~:
 expected = expected:gsub('(Cr\138me +)30\r\n', '%131\r\n')
 check(bytes('cp437.hsrc') == expected, 'cp437.hsrc was written as ' .. vim.inspect(bytes('cp437.hsrc')))
 
+-- A source of another name, known by its %OUTFILE line, is read so too.
+vim.cmd('edit guide.txt')
+check(vim.bo.filetype == 'helpsrc' and vim.bo.fileencoding == 'cp437',
+  'guide.txt read as ' .. vim.bo.filetype .. ', ' .. vim.bo.fileencoding)
+check(vim.api.nvim_buf_get_lines(0, 3, 4, true)[1] == '┌────────┐', 'guide.txt reads ' .. vim.api.nvim_buf_get_lines(0, 3, 4, true)[1])
+
 vim.cmd('edit new.hsrc')
 check(vim.bo.fileencoding == 'cp437' and vim.bo.fileformat == 'dos',
   'a new source gets ' .. vim.bo.fileencoding .. ', ' .. vim.bo.fileformat)

@@ -13,6 +13,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 cp "$tests/helpls.hsrc" "$tests/cp437.hsrc" .
+cp "$tests/cp437.hsrc" guide.txt  # a source known by its first line
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
   timeout 120 "$nvim" --headless -u NONE -i NONE -n \
   --cmd "set rtp^=$editors/vim" --cmd "set rtp^=$editors/nvim" --cmd "filetype plugin on" \
