@@ -193,6 +193,7 @@ void LexSymbol(Lexer& lx) {
 
 LexResult Lex(std::string_view bytes, std::uint32_t file) {
   Lexer lx{bytes, file, 0, 1, 0, true, {}};
+  lx.out.tokens.reserve(bytes.size() / 4);
   if (bytes.find('\0') != std::string_view::npos) {
     lx.Report(1, 1, "Binary file: not a Pascal source");
     lx.pos = bytes.size();

@@ -994,7 +994,10 @@ PreprocessResult SplitGenericEquals(const PreprocessResult& source) {
 }  // namespace
 
 ParseResult ParseUnit(const PreprocessResult& original) {
-  PreprocessResult source = SplitGenericEquals(original);
+  bool any = std::any_of(original.tokens.begin(), original.tokens.end(), [](const Token& t) { return IsSymbol(t, ">="); });
+  PreprocessResult split;
+  if (any) split = SplitGenericEquals(original);
+  const PreprocessResult& source = any ? split : original;
   Parser p{source, {}, 0, {}, true};
   for (std::size_t i = 0; i < source.tokens.size(); ++i) {
     if (source.tokens[i].kind != TokenKind::kComment) p.code.push_back(i);

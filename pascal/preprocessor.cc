@@ -27,7 +27,7 @@ struct Preprocessor {
   void Report(const Token& at, std::string message) {
     out.reports.push_back({at.file, at.line, at.column, std::move(message)});
   }
-  void Process(const LexResult& lexed, const std::string& path, int depth);
+  void Process(LexResult lexed, const std::string& path, int depth);
 };
 
 std::string Trim(std::string_view text) {
@@ -190,13 +190,13 @@ bool Conditional(Preprocessor& pp, const Token& t, const std::string& name, cons
   return true;
 }
 
-void Preprocessor::Process(const LexResult& lexed, const std::string& path, int depth) {
+void Preprocessor::Process(LexResult lexed, const std::string& path, int depth) {
   for (const ::pascal::Report& r : lexed.reports) out.reports.push_back(r);
   std::size_t open_at_start = branches.size();
-  for (const Token& t : lexed.tokens) {
+  for (Token& t : lexed.tokens) {
     if (t.kind == TokenKind::kEnd) break;
     if (t.kind != TokenKind::kDirective) {
-      if (Active()) out.tokens.push_back(t);
+      if (Active()) out.tokens.push_back(std::move(t));
       continue;
     }
     std::string name, rest;
@@ -275,6 +275,7 @@ PreprocessResult Preprocess(const PreprocessInput& input) {
   Preprocessor pp{input, {}, {}};
   pp.out.symbols = input.symbols;
   pp.out.files.push_back(input.path);
+  pp.out.tokens.reserve(input.bytes.size() / 4);
   SetMode(pp, input.mode);
   pp.Process(Lex(input.bytes, 0), input.path, 0);
   Token end;

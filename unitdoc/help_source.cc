@@ -124,6 +124,8 @@ std::string Escape(const std::string& text) {
 struct Renderer {
   const Topics& topics;
   const std::vector<Chunks>& chunks;
+  const unitdoc::Topic& cover;  // this part's list of units, in place of topics.list[kCoverTopic]
+  const Chunks& cover_chunks;
   const std::vector<int>& part_of;      // by topic
   const std::vector<int>& label_of;     // by topic, in its part: its first piece
   int part = 0;
@@ -163,8 +165,8 @@ struct Renderer {
   }
 
   void Topic(int t) {
-    const unitdoc::Topic& topic = topics.list[static_cast<std::size_t>(t)];
-    const Chunks& c = chunks[static_cast<std::size_t>(t)];
+    const unitdoc::Topic& topic = t == kCoverTopic ? cover : topics.list[static_cast<std::size_t>(t)];
+    const Chunks& c = t == kCoverTopic ? cover_chunks : chunks[static_cast<std::size_t>(t)];
     int label = label_of[static_cast<std::size_t>(t)];
     for (std::size_t piece = 0; piece < c.ranges.size(); ++piece) {
       Command("%" + std::to_string(label + static_cast<int>(piece)));
@@ -313,11 +315,7 @@ std::vector<HelpPart> WriteHelpSources(const Catalog& catalog, const Topics& top
       label_of[static_cast<std::size_t>(t)] = label;
       label += static_cast<int>(chunks[static_cast<std::size_t>(t)].ranges.size());
     }
-    std::vector<Chunks> part_chunks = chunks;
-    part_chunks[kCoverTopic] = cover_chunks;
-    Topics with_cover = topics;
-    with_cover.list[kCoverTopic] = std::move(cover);
-    Renderer r{with_cover, part_chunks, part_with_cover, label_of, static_cast<int>(p), {}};
+    Renderer r{topics, chunks, cover, cover_chunks, part_with_cover, label_of, static_cast<int>(p), {}};
     r.out = "%OUTFILE " + names[p] + "\r\n";
     r.Command("%0");
     r.Put("About this help");
@@ -326,7 +324,7 @@ std::vector<HelpPart> WriteHelpSources(const Catalog& catalog, const Topics& top
     for (int t : parts[p]) r.Topic(t);
     r.Command("%INDEX");
     auto index_lines = [&](int t) {
-      for (const std::string& k : with_cover.list[static_cast<std::size_t>(t)].keywords) {
+      for (const std::string& k : topics.list[static_cast<std::size_t>(t)].keywords) {
         r.Put(k + " " + std::to_string(label_of[static_cast<std::size_t>(t)]));
       }
     };
