@@ -15,6 +15,7 @@
 #include "common/source_syntax.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "helpfile/help_window.h"
 
 namespace authoring {
 
@@ -124,33 +125,66 @@ void CheckTitles(Checker& c) {
   }
 }
 
-// Columns a reader sees: every tilde group shows one tilde fewer than it
-// has, and a cross reference shows neither its tildes nor its label.
-std::uint32_t ShownWidth(std::string_view line, const CrossRef* refs, const CrossRef* refs_end) {
-  std::size_t hidden = 0;
-  for (std::size_t i = line.find("~~"); i != std::string_view::npos; i = line.find("~~", i + 1)) {
-    if (i == 0 || line[i - 1] != '~') ++hidden;
+// A tilde group of k tildes shows k - 1 of them.
+void AppendTildes(std::string_view line, std::size_t& i, std::string& out) {
+  std::size_t end = line.find_first_not_of('~', i);
+  if (end == std::string_view::npos) end = line.size();
+  out.append(end - i - 1, '~');
+  i = end;
+}
+
+// The line as the help file holds it: tilde groups shown, each cross
+// reference between two delimiters (0x02) without its label.
+std::string DecodedLine(std::string_view line, const CrossRef* refs, const CrossRef* refs_end) {
+  constexpr char kMark = 2;
+  std::string out;
+  std::size_t i = 0;
+  const CrossRef* ref = refs;
+  bool open = false;
+  while (i < line.size()) {
+    if (ref != refs_end && !open && i + 1 == ref->first_column) {
+      out += kMark;
+      open = true;
+      ++i;
+    } else if (ref != refs_end && open && !ref->closed_by_compiler && i + 1 == ref->last_column) {
+      out += kMark;
+      open = false;
+      i = ref->end_column;
+      ++ref;
+    } else if (line[i] == '~') {
+      AppendTildes(line, i, out);
+    } else {
+      out += line[i++];
+    }
   }
-  for (const CrossRef* ref = refs; ref != refs_end; ++ref) {
-    hidden += 1;  // the opening tilde
-    if (!ref->closed_by_compiler) hidden += ref->end_column - ref->last_column + 1;
-  }
-  return static_cast<std::uint32_t>(line.size() - std::min(hidden, line.size()));
+  if (open) out += kMark;  // the compiler closes it at the line's end
+  return out;
 }
 
 void CheckWidth(Checker& c) {
-  std::string message = "Warning: Line is wider than " + std::to_string(c.options.width) + " columns";
   std::size_t next_ref = 0;
   const std::vector<CrossRef>& refs = c.outline.refs;
+  std::string area = std::to_string(c.options.width);
   for (const Topic& topic : c.outline.topics) {
     for (std::uint32_t line = topic.first_line; line <= topic.last_line; ++line) {
-      // Nothing hidden makes a line wider.
-      if (std::min<std::size_t>(SourceLineLength(c.outline, line), kLineCapacity) <= c.options.width) continue;
       std::string_view text = c.Line(line);
+      // Nothing hidden makes a line wider; only an LF, which shifts it.
+      if (text.size() <= c.options.width && text.find('\n') == std::string_view::npos) continue;
       while (next_ref < refs.size() && refs[next_ref].line < line) ++next_ref;
       std::size_t end = next_ref;
       while (end < refs.size() && refs[end].line == line) ++end;
-      if (ShownWidth(text, refs.data() + next_ref, refs.data() + end) > c.options.width) c.AddLine(line, "wide", message);
+      helpfile::TopicText shown =
+          helpfile::MakeTopicText({DecodedLine(text, refs.data() + next_ref, refs.data() + end)}, {});
+      helpfile::WrappedLine wrapped = helpfile::WrapLine(shown, 0, c.options.width);
+      if (!wrapped.lost) continue;
+      std::string width = std::to_string(wrapped.width);
+      const std::string& drawn = shown.lines[0].text;  // an LF shifts the line: it then begins with blanks
+      bool blank_first = drawn.find('\n') != std::string::npos || (!drawn.empty() && drawn[0] == ' ');
+      c.AddLine(line, "wide",
+                blank_first ? "Warning: Line is " + width + " columns wide and begins with a blank: the help window "
+                                  "cuts it at " + area
+                            : "Warning: Line is " + width + " columns wide and holds a word the help window cuts at " +
+                                  area);
     }
   }
 }
@@ -223,7 +257,8 @@ const std::vector<Check>& Checks() {
       {{"unreached", "a topic (other than topic 0) that no index line and no other topic leads to"}, CheckUnreached},
       {{"topic0", "an index line or a cross reference that leads to topic 0"}, CheckTopicZero},
       {{"no-title", "a topic whose first line is empty or missing"}, CheckTitles},
-      {{"wide", "a topic line wider than the help window (--width N, default 78)"}, CheckWidth},
+      {{"wide", "a topic line the help window cuts: one that begins with a blank, or a word wider "
+                "than the window (--width N, default 77)"}, CheckWidth},
       {{"cut", "a topic or index line longer than the compiler keeps"}, CheckCutLines},
       {{"twice", "the same keyword listed twice for the same topic"}, CheckTwice},
       {{"self-link", "a cross reference that leads to the topic it stands in"}, CheckSelfLinks},

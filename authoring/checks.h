@@ -24,7 +24,8 @@ const std::vector<CheckInfo>& AllChecks();
 bool IsCheck(std::string_view name);
 
 struct CheckOptions {
-  std::uint32_t width = 78;        // widest topic line a reader's window shows
+  // Columns of text in the reader's help window: 77 on a screen of 80.
+  std::uint32_t width = 77;
   std::set<std::string> disabled;  // names of checks that do not run
 };
 

@@ -43,7 +43,7 @@ constexpr char kUsage[] =
 constexpr char kHelp[] =
     "Checks a help source: every report the compiler makes for it, then the author's\n"
     "checks. Exit code 0: nothing reported; 1: something was; 2: it could not run.\n"
-    "  --width N           the widest text line the checks allow (default 78)\n"
+    "  --width N           columns of text in the help window (default 77)\n"
     "  --disable NAME,...  leave these checks out (--list names them)\n"
     "  --json              the reports and findings as one JSON array\n"
     "  --list              list the checks, and end\n"

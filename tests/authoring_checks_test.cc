@@ -63,6 +63,55 @@ TEST(AuthoringChecks, EachProblemAtItsLineAndNothingElse) {
                                   }));
 }
 
+// The help window's rule: a line that begins with a blank is cut, not
+// wrapped; any other line wraps, and only a word wider than the window is
+// cut. The lines of the wrapping table, at the 77 columns of an 80-column
+// screen.
+TEST(AuthoringChecks, WideIsWhatTheHelpWindowCuts) {
+  auto words = [](const char* stem, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string(stem) + (i < 10 ? "0" : "") + std::to_string(i);
+    return text;
+  };
+  struct Case {
+    std::string line;
+    std::string message;  // empty: no finding
+  };
+  const Case cases[] = {
+      {std::string(76, 'a') + " bbb", ""},
+      {std::string(77, 'a') + " bbb", ""},
+      {std::string(78, 'a') + " bbb", "Warning: Line is 82 columns wide and holds a word the help window cuts at 77"},
+      {std::string(100, 'C'), "Warning: Line is 100 columns wide and holds a word the help window cuts at 77"},
+      {words("w", 40), ""},
+      {("    " + words("in", 40)).substr(0, 160),
+       "Warning: Line is 160 columns wide and begins with a blank: the help window cuts it at 77"},
+      {" " + std::string(76, 'k'), ""},
+      {std::string(40, 'q') + " " + std::string(40, 'r') + " " + std::string(40, 's'), ""},
+      {std::string(77, 'y') + "  z", ""},
+      {"word word word word word word word word word word word word word word ~a linked phrase that runs on~:1 "
+       "and more text after it to wrap", ""},
+      {"~" + std::string(80, 'L') + "~:1 after",
+       "Warning: Line is 86 columns wide and holds a word the help window cuts at 77"},
+      // The width counts what the window shows: no tildes, no labels.
+      {"~~" + std::string(74, 'x') + "~~ ~a~:1 ~b~:1", ""},
+      // An LF is drawn as 11 blanks in front: short, the line still fits.
+      {"ab\ncd", ""},
+      {"ab\n" + std::string(70, 'c'),
+       "Warning: Line is 83 columns wide and begins with a blank: the help window cuts it at 77"},
+  };
+  for (const Case& c : cases) {
+    std::string source = Source({"%OUTFILE w.hlp", "%1", "Title", c.line, "%INDEX", "Title 1", "%END"});
+    authoring::Outline outline = authoring::ReadOutline(source);
+    std::vector<authoring::Finding> found;
+    for (authoring::Finding& f : authoring::RunChecks(source, outline, {})) {
+      if (f.check == "wide") found.push_back(std::move(f));
+    }
+    std::string message = found.empty() ? "" : found[0].message;
+    EXPECT_EQ(message, c.message) << c.line;
+    EXPECT_LE(found.size(), 1u) << c.line;
+  }
+}
+
 TEST(AuthoringChecks, CleanSourceHasNoFindings) {
   EXPECT_TRUE(Found(Source({"%OUTFILE c.hlp", "%1", "Title", "See ~two~:2 and ~three~:3.", "%2", "Two",
                             "See ~three~:3.", "%3", "Three", "%INDEX", "Two 2", "three 3", "%END"}))
@@ -105,7 +154,7 @@ TEST(AuthoringChecks, OptionsTurnChecksOffAndSetTheWidth) {
   options = {};
   options.width = 200;
   for (const auto& [line, check] : Found(kEveryProblem, options)) EXPECT_NE(check, "wide") << line;
-  options.width = 73;
+  options.width = 71;  // line 12's first word, "~" and 70 x and "~", no longer fits
   std::vector<std::pair<std::uint32_t, std::string>> narrow = Found(kEveryProblem, options);
   EXPECT_NE(std::find(narrow.begin(), narrow.end(), std::pair<std::uint32_t, std::string>{12, "wide"}), narrow.end());
   EXPECT_TRUE(authoring::IsCheck("self-link"));

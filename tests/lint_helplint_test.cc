@@ -65,7 +65,10 @@ TEST(LintHelplint, DisableAndWidthOptions) {
   testing_support::ProgramResult run = RunProgram({Helplint_PATH, "--disable", "no-title,wide", "s.txt"}, "", dir.path);
   EXPECT_EQ(run.output.find("no title"), std::string::npos) << run.output;
   run = RunProgram({Helplint_PATH, "--width", "4", "s.txt"}, "", dir.path);
-  EXPECT_NE(run.output.find(ReportLine(8, "Warning: Line is wider than 4 columns", "Third ~back~:2")), std::string::npos)
+  // At a text width of 4, "Third" is a word the window cuts.
+  EXPECT_NE(run.output.find(ReportLine(8, "Warning: Line is 10 columns wide and holds a word the help window cuts at 4",
+                                       "Third ~back~:2")),
+            std::string::npos)
       << run.output;
 }
 

@@ -37,7 +37,7 @@ const std::vector<std::string> kMistakes = {
     "9 Context label not found after keyword",
     "13 End of Keyword not found",
     "16 Warning: Cross reference leads to its own topic",
-    "17 Warning: Line is wider than 78 columns",
+    "17 Warning: Line is 93 columns wide and begins with a blank: the help window cuts it at 77",
     "18 Warning: Topic is never reached",  // the copy of label 3: nothing can lead there
     "21 Warning: Topic has no title",
     "24 Warning: Topic is never reached",

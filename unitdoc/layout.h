@@ -1,5 +1,5 @@
 // Lines of a help topic as the help window shows them: runs of text and
-// links, wrapped to the window's 78 columns with an indent, in the help
+// links, wrapped to the window's 77 columns with an indent, in the help
 // file's code page (437). Text from a unit (UTF-8, or bytes of another code
 // page where it is no valid UTF-8) is converted here, once.
 #pragma once
@@ -11,7 +11,9 @@
 
 namespace unitdoc {
 
-inline constexpr std::size_t kWindowWidth = 78;
+// The help window's text width on a screen of 80 columns
+// (helpfile/help_window.h): an indented line wider than it would be cut.
+inline constexpr std::size_t kWindowWidth = 77;
 // Room a cross reference takes in the source beyond its text: two tildes,
 // the colon and a label of up to five digits (and a sign).
 inline constexpr std::size_t kLinkMarks = 9;
