@@ -24,6 +24,9 @@ bool Decode(std::string_view text, std::size_t& at, char32_t& character) {
     if ((next & 0xC0) != 0x80) return false;
     value = (value << 6) | (next & 0x3F);
   }
+  // The shortest sequence only, no surrogate, nothing past U+10FFFF.
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[following] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
   at += 1 + static_cast<std::size_t>(following);
   character = value;
   return true;

@@ -1,6 +1,7 @@
 // UTF-8 as characters, by one rule: a character is the shortest sequence
 // for it, so the leads C0 and C1 (which could begin only overlong ones) and
-// F5 to FF (beyond U+10FFFF) begin none.
+// F5 to FF (beyond U+10FFFF) begin none, and neither do a longer form of a
+// shorter character, a surrogate (D800 to DFFF) or a value past U+10FFFF.
 #pragma once
 
 #include <cstddef>

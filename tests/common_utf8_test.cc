@@ -29,6 +29,10 @@ TEST(Utf8, OneRuleForEveryLead) {
       {"\xF7\xBF\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD", false},
       {"\xF8\x88\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", false},
       {"\xFF", U"\uFFFD", false},
+      {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD", false},          // '/' in three bytes
+      {"\xF0\x80\x80\xAF", U"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // and in four
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", false},          // a surrogate
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // U+110000
       {"\x80" "a", U"\uFFFDa", false},           // a continuation byte alone
       {"\xE2\x94", U"\uFFFD\uFFFD", false},      // cut short at the end
       {"\xE2" "a\x80", U"\uFFFDa\uFFFD", false},  // cut short by a lead
