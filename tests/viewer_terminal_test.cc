@@ -271,6 +271,8 @@ TEST(ViewerTerminal, WatchReadsTheRecompiledFile) {
   testing_support::WriteFile(t.dir() + "/guide.hlp", good.substr(0, good.size() / 2));
   EXPECT_SCREEN(t, "Not read again, the last good version stays");
   EXPECT_SCREEN(t, "│Start here");
+  // The message is wider than the terminal: it wraps, its end stays in view.
+  EXPECT_SCREEN(t, "\n record of topic 0 gives 10 bytes, but the file has only 2 bytes after its head\n");
   t.Compile(Source("Start, compiled again"));
   EXPECT_SCREEN(t, "│Start, compiled again");
   EXPECT_SCREEN(t, "Read again: 4 topics");
@@ -399,7 +401,7 @@ TEST(ViewerTerminal, IndexAsTheIdeShowsIt) {
     std::size_t text = static_cast<std::size_t>(width - 3), second = text / 2;
     std::vector<std::string> rows = t.Rows();
     const std::vector<std::string> expected = {
-        "Help index", "", "", "", "2nd-week", "", "A", "", "alpha", "", "E", "",
+        "Help index", "", "", "", "2nd-week", "", "A", "", "alpha", "", "B", "", "BETA", "", "E", "",
         "Exit [1]" + Rep(second - 8, ' ') + "Exit [2]", "", "G", "", "gamma" + Rep(second - 5, ' ') + "Gamma",
     };
     ASSERT_GE(rows.size(), expected.size() + 1) << t.Screen();
@@ -411,9 +413,15 @@ TEST(ViewerTerminal, IndexAsTheIdeShowsIt) {
     EXPECT_SCREEN(t, "│\xC3\x84rger" + Rep(text - 5, ' ') + " │");  // under its own heading at the end
     EXPECT_SCREEN(t, Framed("watering", text));  // one entry for watering and Watering, as the source spells it first
     EXPECT_SCREEN(t, Framed("zero", text));
+    // Equal but for case, not side by side: no numbers.
+    EXPECT_SCREEN(t, Framed("Keep" + Rep(second - 4, ' ') + "keep", text));
     t.Type("Gone");
     t.Keys({"Enter"});
     EXPECT_SCREEN(t, "This leads to no topic: the IDE's help window opens empty");
+    t.Keys({"i"});
+    t.Type("zero");
+    t.Keys({"Enter"});
+    EXPECT_SCREEN(t, "Topic 0: the IDE's help window opens it empty");
   }
 }
 
