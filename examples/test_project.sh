@@ -113,6 +113,17 @@ case $case_name in
     build LINT=0 || { cat make.out >&2; fail "make LINT=0 failed"; }
     [ -s build/guide.hlp ] || fail "make LINT=0 wrote no help file"
     ;;
+  units)
+    # (HELPUNIT set) the units' help builds and Helpdump accepts it; a unit
+    # with a syntax error fails the build with Helpunit's report.
+    $make --no-print-directory $programs HELPUNIT="$HELPUNIT" units > make.out 2>&1 || { cat make.out >&2; fail "make units failed"; }
+    $HELPDUMP build/units.hlp > units.dump || fail "Helpdump refuses build/units.hlp"
+    expect_in units.dump 'TKeyMap.Bind'
+    printf 'unit Broken;\r\ninterface\r\nconst A 1;\r\nimplementation\r\nend.\r\n' > units/broken.pas
+    $make --no-print-directory $programs HELPUNIT="$HELPUNIT" units > make.out 2>&1 && fail "make units succeeded with a broken unit"
+    expect_in make.out 'File units/broken.pas'
+    expect_in make.out 'Syntax error'
+    ;;
   *)
     fail "unknown case $case_name"
     ;;

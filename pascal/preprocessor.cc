@@ -193,6 +193,8 @@ bool Conditional(Preprocessor& pp, const Token& t, const std::string& name, cons
 void Preprocessor::Process(LexResult lexed, const std::string& path, int depth) {
   for (const ::pascal::Report& r : lexed.reports) out.reports.push_back(r);
   std::size_t open_at_start = branches.size();
+  if (out.tokens.capacity() < out.tokens.size() + lexed.tokens.size())
+    out.tokens.reserve(2 * (out.tokens.size() + lexed.tokens.size()));
   for (Token& t : lexed.tokens) {
     if (t.kind == TokenKind::kEnd) break;
     if (t.kind != TokenKind::kDirective) {

@@ -292,3 +292,17 @@ TEST(HelpunitLayout, TextBecomesCodePage437) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names longer than a source line: the index lines and cross references
+// stay within what the compiler keeps of a line.
+TEST(Helpunit, NamesLongerThanALineStillCompile) {
+  std::string name(200, 'm');
+  std::string unit = "unit " + name + ";\ninterface\ntype\n  T" + name + " = class\n    procedure P(X: T" + name +
+                     ");\n  end;\nimplementation\nend.\n";
+  Result r = RunUnits({{"long.pas", unit}}, {"long.pas"});
+  EXPECT_EQ(Compile(r.run.parts.at(0).source), std::vector<std::string>{});
+}
+
+}  // namespace

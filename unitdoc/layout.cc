@@ -71,6 +71,9 @@ std::size_t Width(const Line& line) {
 
 void Wrapper::Piece(std::string text, int target, bool spaced) {
   if (text.empty()) return;
+  // A cross reference longer than a source line holds becomes text, which
+  // is cut to the window.
+  if (target >= 0 && hang + SourceWidth(text, true) > source_width) target = -1;
   spaced = spaced || pending_space_;
   pending_space_ = false;
   if (spaced) PlaceWord();

@@ -121,7 +121,7 @@ struct Builder {
     widest = std::min<std::size_t>(widest, 30);
     for (int i : items) {
       const Item& item = ItemAt(i);
-      std::string name = ToHelpText(item.name);
+      std::string name = ToHelpText(item.name).substr(0, kWindowWidth - 8);  // a name wider than the window is cut
       Line line{{{"  ", -1}, {name, TopicOf(i)}}};
       std::size_t column = 2 + name.size();
       std::string summary = Summary(item.doc, kWindowWidth > column + 2 + (widest + 2 - std::min(widest, name.size())) ? kWindowWidth - std::max(column, widest + 2) - 2 : 0);
@@ -307,8 +307,12 @@ struct Builder {
   }
 };
 
+// The compiler keeps 160 bytes of an index line, the label included, and
+// stores no more than 38 characters of a keyword anyway.
+constexpr std::size_t kMaxKeyword = 120;
+
 void AddKeyword(Topic& topic, const std::string& keyword) {
-  std::string k = ToHelpText(keyword);
+  std::string k = ToHelpText(keyword).substr(0, kMaxKeyword);
   if (k.empty() || k.find(' ') != std::string::npos) return;
   for (const std::string& have : topic.keywords) {
     if (have == k) return;
