@@ -7,6 +7,7 @@
 // Input: byte 0 the topic count, byte 1 the code page (even 437, odd 850),
 // byte 2 the number of cross references k (at most 15), then k bytes of target
 // topics, then the topic's lines separated by LF.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,12 +41,14 @@ bool TakeTag(std::string_view pre, std::size_t& at, std::size_t& targets) {
   if (Take(pre, at, "<span id=\"l") && TakeDigits(pre, at) && Take(pre, at, "\">")) return true;
   at = start;
   if (Take(pre, at, "</span>") || Take(pre, at, "</a>")) return true;
-  if (Take(pre, at, "<a href=\"topic-") && TakeDigits(pre, at) && Take(pre, at, ".html\">")) {
+  if (Take(pre, at, "<a href=\"topic-") && TakeDigits(pre, at) &&
+      (Take(pre, at, ".html\">") || Take(pre, at, ".html\" title=\"The IDE's help window opens topic 0 empty\">"))) {
     ++targets;
     return true;
   }
   at = start;
-  if (Take(pre, at, "<span class=\"broken\" title=\"This cross reference leads to no topic\">")) {
+  if (Take(pre, at, "<span class=\"broken\" title=\"This cross reference leads to no topic: the IDE's help "
+                    "window opens empty\">")) {
     ++targets;
     return true;
   }
@@ -158,16 +161,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          "a page has its text block");
   std::string_view pre = std::string_view(out).substr(start + open.size(), end - start - open.size());
 
-  std::string expected;
+  // The rows are the help window's (80 columns, helpfile/help_window.h):
+  // each is a part of one line, none wider than the text area; a cross
+  // reference is at most one link or broken mark (none where it was cut off).
+  std::vector<std::string> shown;
   std::size_t pairs = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) expected += '\n';
-    expected += codepage::GlyphsToUtf8(page, WithoutMarks(lines[i]));
-    pairs += (lines[i].size() - WithoutMarks(lines[i]).size() + 1) / 2;  // a lone one too
+  for (const std::string& line : lines) {
+    shown.push_back(codepage::GlyphsToUtf8(page, WithoutMarks(line)));
+    pairs += (line.size() - WithoutMarks(line).size() + 1) / 2;  // a lone one too
   }
   std::size_t targets = 0;
-  Expect(ReadBack(pre, targets) == expected, "the page's text is the topic's text");
-  Expect(targets == pairs, "every cross reference is one link or one broken mark");
+  std::string back = ReadBack(pre, targets);
+  for (std::size_t at = 0; at <= back.size();) {
+    std::size_t end = std::min(back.find('\n', at), back.size());
+    std::string row = back.substr(at, end - at);
+    std::size_t glyphs = 0;
+    for (char c : row) glyphs += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    Expect(glyphs <= 77, "no row is wider than the help window");
+    Expect(lines.empty() || std::any_of(shown.begin(), shown.end(),
+                                        [&](const std::string& l) { return l.find(row) != std::string::npos; }),
+           "each row is a part of a line");
+    at = end + 1;
+  }
+  Expect(targets <= pairs, "every cross reference is at most one link or one broken mark");
 
   std::string entry;
   html::AppendSearchEntry(entry, site, text);

@@ -35,14 +35,13 @@ viewer::Key KeyOf(unsigned char byte) {
 }
 
 void CheckState(const viewer::Viewer& v) {
-  Expect(v.place.topic < viewer::TopicCount(v.doc), "the topic shown exists");
+  Expect(v.place.empty || v.place.topic < viewer::TopicCount(v.doc), "the topic shown exists");
   Expect(v.layout.topic == v.place.topic, "the layout is the topic shown");
   Expect(!v.place.selected || *v.place.selected < v.layout.links.size(),
          "the selected cross reference is one of the topic's");
   Expect(v.place.top <= viewer::MaxStart(v.layout.rows.size(), viewer::BodyRows(v)),
          "the scroll stays within the topic");
-  Expect(v.place.left <= viewer::MaxStart(v.layout.width, viewer::BodyColumns(v)),
-         "the sideways scroll stays within the widest row");
+  Expect(v.layout.width <= viewer::BodyColumns(v), "no row is wider than the text area");
   Expect(v.history.size() <= viewer::kHistorySteps, "the history keeps to its bound");
   if (v.hit) {
     Expect(v.hit->at.topic != v.place.topic ||
@@ -50,11 +49,8 @@ void CheckState(const viewer::Viewer& v) {
                 v.hit->at.column + v.hit->length <= v.layout.rows[v.hit->at.row].size()),
            "a hit lies inside its row");
   }
-  if (!v.index.view.rows.empty()) {
-    Expect(v.index.selected < v.index.view.rows.size() &&
-               !v.index.view.rows[v.index.selected].heading,
-           "the index selects a keyword");
-  }
+  Expect(!v.index.selected || *v.index.selected < v.index.view.entries.size(),
+         "the index selects one of its entries, or none");
   viewer::Frame frame = viewer::Render(v);
   Expect(frame.cells.size() == static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height),
          "the screen fills the terminal");

@@ -70,7 +70,10 @@ const Span* MovingLink(const Drawn& drawn, std::size_t from, std::size_t width) 
 void AddRow(WrappedLine& out, const Drawn& drawn, std::size_t line, std::size_t begin, std::size_t end) {
   WindowRow row{line, drawn.text.substr(begin, end - begin), {}};
   for (const Span& span : drawn.links) {
-    bool empty_here = span.begin == span.end && begin <= span.begin && span.begin <= end;
+    // An empty one belongs to the row it stands in, or at the line's end to
+    // the last row.
+    bool empty_here = span.begin == span.end && begin <= span.begin &&
+                      (span.begin < end || end == drawn.text.size());
     if (!empty_here && (span.end <= begin || span.begin >= end)) continue;
     std::size_t from = std::max(span.begin, begin), to = std::min(span.end, end);
     row.links.push_back({span.link, from - begin, to - begin});

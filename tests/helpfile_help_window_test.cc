@@ -82,6 +82,8 @@ TEST(HelpWindow, LinesWrapAsTheIdeWrapsThem) {
       // reference.
       {Rep(70, 'g') + kLink + "glued link" + kLink + " x", {Rep(70, 'g'), "[glued link] x"}, false},
       {Rep(80, 'p') + kLink + "k" + kLink, {Rep(77, 'p'), "[k]"}, true},
+      // An empty cross reference where a row ends stands in one row only.
+      {Rep(70, 'g') + kLink + kLink + kLink + "glued link" + kLink + " x", {Rep(70, 'g'), "[][glued link] x"}, false},
       {"", {""}, false},
       {Rep(77, 'e'), {Rep(77, 'e')}, false},
   };

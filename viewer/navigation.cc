@@ -82,7 +82,7 @@ bool OpenPlace(Viewer& v, Place place) {
   }
   if (place.selected && *place.selected >= v.layout.links.size()) place.selected.reset();
   v.place = place;
-  if (v.hit && v.hit->at.topic != place.topic) v.hit.reset();
+  if (v.hit && (v.hit->at.topic != place.topic || place.empty)) v.hit.reset();
   Clamp(v);
   v.message.clear();
   return true;

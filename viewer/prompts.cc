@@ -9,13 +9,15 @@ namespace {
 std::string Num(std::size_t value) { return std::to_string(value); }
 
 void ShowHit(Viewer& v, const Hit& hit) {
-  if (hit.at.topic != v.place.topic && !Visit(v, hit.at.topic)) return;
+  // An empty window shows no text to mark: the hit's topic opens.
+  if ((hit.at.topic != v.place.topic || v.place.empty) && !Visit(v, hit.at.topic)) return;
   v.hit = hit;
   Reveal(v, hit.at.row);
 }
 
 void SearchOn(Viewer& v, bool after_hit) {
-  TextPlace from{v.place.topic, v.place.top, 0};
+  // From an empty window that stands for no topic, from the first topic.
+  TextPlace from{v.place.topic < TopicCount(v.doc) ? v.place.topic : 0, v.place.top, 0};
   if (after_hit && v.hit && v.hit->at.topic == v.place.topic) {
     from = v.hit->at;
     ++from.column;

@@ -134,18 +134,21 @@ void HandleKey(Viewer& v, const Key& key) {
     case Mode::kTopic:
       v.message.clear();
       TopicKey(v, key);
-      return;
-    case Mode::kIndex: IndexKey(v, key); return;
-    case Mode::kKeys: KeysKey(v, key); return;
+      break;
+    case Mode::kIndex: IndexKey(v, key); break;
+    case Mode::kKeys: KeysKey(v, key); break;
     case Mode::kSearchPrompt:
-    case Mode::kGotoPrompt: PromptKey(v, key); return;
+    case Mode::kGotoPrompt: PromptKey(v, key); break;
   }
+  // A status line that grew or shrank changes the rows in view.
+  Clamp(v);
 }
 
 void Resize(Viewer& v, int width, int height) {
   v.width = width;
   v.height = height;
   Rewrap(v.layout, BodyColumns(v));
+  v.hit.reset();  // its row and column were those of the old width
   if (v.place.selected && v.layout.links[*v.place.selected].row == kNotShown) v.place.selected.reset();
   Clamp(v);
   RevealIndexRow(v);
