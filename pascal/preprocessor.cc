@@ -9,6 +9,11 @@ namespace pascal {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
+// Include files that include each other again and again would make the
+// unit grow without bound; past these a unit's further includes are left
+// out, with one report.
+constexpr std::size_t kMaxIncludes = 10000;
+constexpr std::size_t kMaxIncludedBytes = std::size_t{64} << 20;
 
 struct Branch {
   bool parent_active;  // the code around the condition is read
@@ -22,6 +27,8 @@ struct Preprocessor {
   PreprocessResult out;
   std::vector<Branch> branches;
   std::vector<bool> switches = std::vector<bool>(26, false);
+  std::size_t includes = 0, included_bytes = 0;
+  bool over_budget = false;
 
   bool Active() const { return branches.empty() || branches.back().active; }
   void Report(const Token& at, std::string message) {
@@ -225,10 +232,15 @@ void Preprocessor::Process(LexResult lexed, const std::string& path, int depth) 
       }
       std::string file, bytes;
       std::string include = IncludeName(rest);
-      if (depth >= kMaxIncludeDepth) {
+      if (over_budget) {
+        continue;
+      } else if (depth >= kMaxIncludeDepth) {
         Report(t, "Include files nested too deep: " + include);
       } else if (!FindInclude(*this, path, include, file, bytes)) {
         Report(t, "Include file not found: " + include);
+      } else if (++includes > kMaxIncludes || (included_bytes += bytes.size()) > kMaxIncludedBytes) {
+        over_budget = true;
+        Report(t, "Too many include files read for one unit; the rest are left out: " + include);
       } else {
         auto index = static_cast<std::uint32_t>(out.files.size());
         out.files.push_back(file);

@@ -99,10 +99,14 @@ TEST(PascalPreprocessor, BadDirectivesAreReportedNeverFatal) {
       {"{$ELSE} a", "{$ELSE} without {$IF}"},
       {"{$IFDEF A} a", "{$IF} without {$ENDIF} at the end of the file"},
       {"{$MODE PASCAL99}", "Unknown mode: PASCAL99"},
+      // Four includes of a file that includes itself four times: 4^32 reads
+      // unless the unit's includes are bounded.
+      {"{$I four.inc}", "Too many include files read for one unit; the rest are left out: four.inc"},
   };
   for (const Case& c : cases) {
     Files files;
     files.bytes["src/self.inc"] = "{$I self.inc}";
+    files.bytes["src/four.inc"] = "a {$I four.inc} {$I four.inc} {$I four.inc} {$I four.inc}";
     pascal::PreprocessResult r = Preprocess(c.source, files, {{"A", ""}});
     ASSERT_FALSE(r.reports.empty()) << c.source;
     EXPECT_EQ(r.reports.back().message, c.message) << c.source;
