@@ -12,8 +12,8 @@ constexpr int kMaxIncludeDepth = 32;
 // Include files that include each other again and again would make the
 // unit grow without bound; past these a unit's further includes are left
 // out, with one report.
-constexpr std::size_t kMaxIncludes = 10000;
-constexpr std::size_t kMaxIncludedBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxIncludes = 2000;
+constexpr std::size_t kMaxIncludedBytes = std::size_t{16} << 20;
 
 struct Branch {
   bool parent_active;  // the code around the condition is read
