@@ -281,6 +281,18 @@ TEST(HelpunitLayout, LinesWrapAtTheWindowAndCutLongWordsBetweenTheirParts) {
                        "  See",
                        "    https://example.org/a/very/long/address/that/goes/on/and/on/beyond/the/",
                        "    window/index.html now. [Linked], then words"}));
+  // A word of text and cross references glued together, wider than a line:
+  // it breaks before a cross reference.
+  std::vector<unitdoc::Line> glued;
+  unitdoc::Wrapper g(glued, 2, 6);
+  g.Text("[low(");
+  g.Piece(std::string(35, 'T'), 1, false);
+  g.Text(")..high(");
+  g.Piece(std::string(35, 'T'), 1, false);
+  g.Text(")]");
+  g.Flush();
+  ASSERT_GE(glued.size(), 2u);
+  for (const unitdoc::Line& l : glued) EXPECT_LE(unitdoc::Width(l), unitdoc::kWindowWidth);
   EXPECT_EQ(unitdoc::CutPoint("abc", 10), 3u);
   EXPECT_EQ(unitdoc::CutPoint("abcdefghij", 4), 4u);
   EXPECT_EQ(unitdoc::CutPoint("ab/cdefghij", 4), 3u);

@@ -106,7 +106,18 @@ void Wrapper::PlaceWord() {
     ++column_;
     ++source_column_;
   }
+  std::size_t rest = word_width_;  // of this span and the ones after it
   for (Span& s : word_) {
+    // A cross reference that, with what is glued to it, would pass the edge
+    // begins the next line.
+    std::size_t ahead = rest;
+    rest -= s.text.size();
+    if (s.target >= 0 && column_ + ahead > width && column_ > hang) {
+      EndLine();
+      column_ = source_column_ = hang;
+      if (hang > 0) current_.spans.push_back({std::string(hang, ' '), -1});
+      open_ = true;
+    }
     // Text wider than the whole line is cut; a link stays whole.
     while (s.target < 0 && column_ + s.text.size() > width && column_ < width) {
       std::size_t room = width - column_;
