@@ -318,3 +318,18 @@ TEST(Helpunit, NamesLongerThanALineStillCompile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Members of a nested class, added while the items grow, keep their owner's path.
+TEST(Helpunit, NestedMembersKeepTheirPaths) {
+  std::string unit = "unit N;\ninterface\ntype\n  TOuter = class\n  public type\n    TInner = class\n    public\n";
+  for (int i = 0; i < 300; ++i) unit += "      F" + std::to_string(i) + ": Integer;\n";
+  unit += "    end;\n  end;\nimplementation\nend.\n";
+  Result r = RunUnits({{"n.pas", unit}}, {"n.pas"});
+  auto found = r.index.find("TInner.F299");
+  ASSERT_NE(found, r.index.end());
+  EXPECT_EQ(r.titles[found->second], "TOuter.TInner.F299 field");
+}
+
+}  // namespace

@@ -58,6 +58,8 @@ struct Builder {
     if (!decl.forward) catalog.scopes[scope].emplace(LowerName(decl.name), index);
     if (owner >= 0) catalog.items[static_cast<std::size_t>(owner)].members.push_back(index);
     bool shown = catalog.items[static_cast<std::size_t>(index)].shown;
+    // A copy: adding the members moves the items.
+    const std::string path = catalog.items[static_cast<std::size_t>(index)].path;
     for (const Decl& member : decl.members) {
       if (member.kind == DeclKind::kEnumValue) {
         // Enumeration values are names of the scope around their type.
@@ -65,7 +67,7 @@ struct Builder {
         Item& value = catalog.items.back();
         value.topic_item = shown ? index : -1;
       } else {
-        AddDecl(unit, member, unit_item, index, index, shown, catalog.items[static_cast<std::size_t>(index)].path);
+        AddDecl(unit, member, unit_item, index, index, shown, path);
       }
     }
   }
