@@ -1,5 +1,6 @@
 #include "unitdoc/catalog.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -85,8 +86,12 @@ void ResolveAncestors(Catalog& catalog) {
 }
 
 // The first item named `key` in `scope` (a class with its ancestors).
-int FindInScope(const Catalog& catalog, int scope, const std::string& key, std::set<int>& seen) {
-  if (scope < 0 || !seen.insert(scope).second) return -1;
+// The scopes a lookup has been through: few, so a list.
+using Seen = std::vector<int>;
+
+int FindInScope(const Catalog& catalog, int scope, const std::string& key, Seen& seen) {
+  if (scope < 0 || std::find(seen.begin(), seen.end(), scope) != seen.end()) return -1;
+  seen.push_back(scope);
   auto names = catalog.scopes.find(scope);
   if (names != catalog.scopes.end()) {
     auto [first, last] = names->second.equal_range(key);
@@ -102,7 +107,7 @@ int FindInScope(const Catalog& catalog, int scope, const std::string& key, std::
 }
 
 int FindSimple(const Catalog& catalog, const std::string& key, int from) {
-  std::set<int> seen;
+  Seen seen;
   for (int scope = from; scope >= 0; scope = catalog.items[static_cast<std::size_t>(scope)].owner) {
     const Item& item = catalog.items[static_cast<std::size_t>(scope)];
     int found = FindInScope(catalog, scope, key, seen);
@@ -163,7 +168,7 @@ int Resolve(const Catalog& catalog, const std::string& name, int from) {
   while (scope >= 0 && !rest.empty()) {
     std::size_t next = rest.find('.');
     std::string part = rest.substr(0, next);
-    std::set<int> seen;
+    Seen seen;
     scope = FindInScope(catalog, scope, LowerName(part), seen);
     rest = next == std::string::npos ? std::string() : rest.substr(next + 1);
   }
