@@ -8,7 +8,8 @@ include folders and symbols, and prints:
   - on the units both read completely, the share of pasdoc's items that
     Helpunit documents with the same name (qualified by the structure), the
     same kind and the same description words, with the first differences;
-  - with --time, the speed ratio of the two whole runs, taken by farm-bench.
+  - with --time, the two whole runs timed in turn, three pairs, and the
+    median ratio of their wall times.
 
   bench/pasdoc_compare.py --helpunit build/unitdoc/Helpunit [-I DIR]... [-D SYM]...
       [--exclude NAME]... [--time] UNIT.pas...
@@ -21,10 +22,11 @@ import argparse
 import collections
 import os
 import re
-import shlex
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
 
 HEADINGS = {"Parameters", "Returns", "Raises", "See also", "Deprecated", "Hints", "Ancestors", "Interfaces",
@@ -239,10 +241,21 @@ def main():
     for line in (missing[:args.show] + other_words[:args.show]):
         print("  " + line)
     if args.time:
-        cmd = ["farm-bench", "-n", "3", "--timeout", "600", "--vs", " ".join(shlex.quote(a) for a in pasdoc),
-               "--"] + helpunit
-        print("$ " + " ".join(shlex.quote(a) for a in cmd[:6]) + " -- Helpunit ...")
-        subprocess.run(cmd)
+        time_in_turn(pasdoc, helpunit)
+
+
+def time_in_turn(pasdoc, helpunit, pairs=3):
+    """Times the two whole runs in turn and prints their medians and ratio."""
+    def wall(cmd):
+        start = time.perf_counter()
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        return time.perf_counter() - start
+    times = [(wall(helpunit), wall(pasdoc)) for _ in range(pairs)]
+    ours = statistics.median(t[0] for t in times)
+    theirs = statistics.median(t[1] for t in times)
+    ratio = statistics.median(t[0] / t[1] for t in times)
+    print(f"{pairs} pairs in turn: Helpunit {ours:.2f} s, pasdoc {theirs:.2f} s wall (medians); "
+          f"ratio {ratio:.3f}, {1 / ratio:.1f} times as fast")
 
 
 if __name__ == "__main__":
