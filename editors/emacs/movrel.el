@@ -24,7 +24,8 @@
 (require 'compile)
 
 ;; A help source holds the IDE's character set, code page 437, with CR LF
-;; line ends.  Emacs reads *.hsrc so, whatever the language environment;
+;; line ends.  Emacs reads *.hsrc so, whatever the language environment,
+;; and any other file whose first line is a %OUTFILE line;
 ;; the line ends stay as the file has them (a lone LF, which Movrel keeps
 ;; inside a line, is then shown rather than turned into CR LF on saving),
 ;; and a new source gets CR LF.
@@ -32,6 +33,15 @@
   "File names of help sources.")
 
 (add-to-list 'auto-coding-alist (cons movrel-source-name 'cp437))
+
+(defun movrel-source-coding (size)
+  "Code page 437 for a file of another name that begins with a %OUTFILE line.
+SIZE is the length of the text read, from point."
+  (when (and (>= size 8)
+             (let ((case-fold-search t)) (looking-at "%OUTFILE")))
+    'cp437))
+
+(add-to-list 'auto-coding-functions #'movrel-source-coding)
 
 (defun movrel-new-source-coding ()
   "Give a new help source code page 437 with CR LF line ends."

@@ -106,6 +106,12 @@
                                      (string-replace "\r\n%30\r\n" "\r\n%31\r\n" original)))))
       (helpls-test-check (equal (helpls-test-bytes "cp437.hsrc") expected)
                          (format "cp437.hsrc was written as %S" (helpls-test-bytes "cp437.hsrc")))))
+  ;; A source of another name, known by its first line.
+  (find-file "guide.txt")
+  (helpls-test-check (eq buffer-file-coding-system 'cp437-dos)
+                     (format "guide.txt read as %s" buffer-file-coding-system))
+  (helpls-test-check (save-excursion (goto-char (point-min)) (search-forward "┌────────┐" nil t))
+                     "guide.txt: the box is not read as box drawing")
   (find-file "new.hsrc")
   (helpls-test-check (eq buffer-file-coding-system 'cp437-dos)
                      (format "a new source gets %s" buffer-file-coding-system))

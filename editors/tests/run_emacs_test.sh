@@ -15,6 +15,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 cp "$tests/helpls.hsrc" "$tests/cp437.hsrc" .
+cp "$tests/cp437.hsrc" guide.txt
 elpa=""
 for dir in /usr/share/emacs/site-lisp/elpa/*/; do
   [ -d "$dir" ] && elpa="$elpa -L $dir"
