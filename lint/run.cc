@@ -135,7 +135,7 @@ void RunLint(LintRun& run) {
   if (!run.readable) {
     run.exit_code = kCannotRun;
   } else {
-    // Information ("Description found") is no fault: a clean source may have it.
+    // An information report (the description) is no fault: a clean source may have it.
     bool faults = !run.analysis.findings.empty() ||
                   std::any_of(run.analysis.outline.reports.begin(), run.analysis.outline.reports.end(),
                               [](const authoring::Report& r) { return SeverityOf(r.kind) != ReportSeverity::kInformation; });
