@@ -42,11 +42,15 @@ _helptools()
             COMPREPLY=($(compgen -W 'fpc objfpc delphi tp' -- "$cur"))
             return
             ;;
-        -I)
+        -o | --output)
+            _filedir '@(hsrc|txt)'
+            return
+            ;;
+        -I | --include)
             _filedir -d
             return
             ;;
-        -D)
+        -D | --define)
             return
             ;;
         --disable)

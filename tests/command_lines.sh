@@ -1,23 +1,25 @@
 #!/bin/sh
-# command_lines.sh TABLE SOURCE VERSION WORK NAME=PATH...
+# command_lines.sh TABLE SOURCE UNIT VERSION WORK NAME=PATH...
 # Runs every row of TABLE: "CODE STREAM PROGRAM WORDS... => FIRST LINE".
 # STREAM is out or err, with :N for the N-th line instead of the first;
 # @VERSION@ in the expected line is the project's version. Each row runs in
 # WORK, which holds SOURCE as tiny.txt and -x.txt and its help file
-# tiny.hlp; standard input is empty. A row that expects standard error
+# tiny.hlp, and UNIT as tiny.pas and -x.pas; standard input is empty. A row that expects standard error
 # also expects nothing on standard output and, with code 2, the usage as
 # the second line there.
 set -u
 absolute() { (cd "$(dirname "$1")" && echo "$(pwd)/$(basename "$1")"); }
 table=$(absolute "$1")
 source=$(absolute "$2")
-version=$3
-work=$4
-shift 4
+unit=$(absolute "$3")
+version=$4
+work=$5
+shift 5
 
 rm -rf "$work"
 mkdir -p "$work" || exit 1
 cp "$source" "$work/tiny.txt" && cp "$source" "$work/-x.txt" || exit 1
+cp "$unit" "$work/tiny.pas" && cp "$unit" "$work/-x.pas" || exit 1
 programs=$*
 path_of() {
   for entry in $programs; do

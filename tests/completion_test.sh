@@ -64,6 +64,16 @@ Helphtml --title Garden c.hlp  => d
 Helpls --s => --stdio
 Pellix --h => --help
 Pellix  =>
+Helpunit --mo => --mode
+Helpunit --mode  => delphi fpc objfpc tp
+Helpunit --no => --no-predefined
+Helpunit --pr => --private
+Helpunit --d => --define
+Helpunit -I  => d
+Helpunit --include  => d
+Helpunit -D  =>
+Helpunit -o  => a.hsrc b.txt d
+Helpunit --outfile  => c.hlp d
 ROWS
 echo "$rows command lines completed"
 exit $status

@@ -32,17 +32,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   StartTool("Helpunit");
+  ToolArguments args;
+  if (std::optional<int> done = ReadToolCommandLine(unitdoc::kCommand, argc, argv, args)) {
+    return *done;
+  }
   unitdoc::UnitRun run;
   std::string error;
-  if (!unitdoc::ParseArguments(argc, argv, run.options, error)) {
-    std::cerr << "Helpunit: " << error << "\n" << unitdoc::Usage();
-    return unitdoc::kUsage;
-  }
-  if (run.options.version) return PrintToolVersion("Helpunit");
-  if (run.options.help) {
-    std::cout << unitdoc::Usage();
-    std::cout.flush();
-    return std::cout ? unitdoc::kDone : unitdoc::kUsage;
+  if (!unitdoc::TakeArguments(args, run.options, error)) {
+    return ToolUsageError(unitdoc::kCommand, error);
   }
   unitdoc::RunUnits(run, ReadWholeFile);
   std::string reports = unitdoc::FormatReports(run);

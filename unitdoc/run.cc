@@ -1,7 +1,5 @@
 #include "unitdoc/run.h"
 
-#include <getopt.h>
-
 #include "compiler/compile.h"
 #include "pascal/parser.h"
 #include "pascal/predefined.h"
@@ -9,72 +7,6 @@
 #include "unitdoc/topics.h"
 
 namespace unitdoc {
-
-bool ParseArguments(int argc, char** argv, UnitOptions& options, std::string& error) {
-  static const option kLong[] = {
-      {"output", required_argument, nullptr, 'o'},  {"outfile", required_argument, nullptr, 'f'},
-      {"include", required_argument, nullptr, 'I'}, {"define", required_argument, nullptr, 'D'},
-      {"mode", required_argument, nullptr, 'm'},    {"no-predefined", no_argument, nullptr, 'n'},
-      {"private", no_argument, nullptr, 'p'},       {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0}};
-  optind = 0;
-  opterr = 0;
-  int c;
-  while ((c = getopt_long(argc, argv, ":o:I:D:h", kLong, nullptr)) != -1) {
-    switch (c) {
-      case 'o': options.output = optarg; break;
-      case 'f': options.outfile = optarg; break;
-      case 'I': options.include_dirs.push_back(optarg); break;
-      case 'D': {
-        std::string d = optarg;
-        std::size_t eq = d.find('=');
-        if (d.empty() || eq == 0) {
-          error = "-D needs a symbol's name, as -D NAME or -D NAME=VALUE";
-          return false;
-        }
-        options.defines.push_back({d.substr(0, eq), eq == std::string::npos ? "" : d.substr(eq + 1)});
-        break;
-      }
-      case 'm':
-        if (!pascal::ParseMode(optarg, options.mode)) {
-          error = std::string("--mode takes fpc, objfpc, delphi or tp, not ") + optarg;
-          return false;
-        }
-        break;
-      case 'n': options.predefined = false; break;
-      case 'p': options.private_members = true; break;
-      case 'h': options.help = true; break;
-      case 'V': options.version = true; break;
-      case ':':
-        error = std::string("option ") + (optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1]) +
-                " needs a value";
-        return false;
-      default:
-        error = std::string("unknown option ") + argv[optind - 1];
-        return false;
-    }
-  }
-  for (int i = optind; i < argc; ++i) options.units.push_back(argv[i]);
-  if (!options.help && !options.version && options.units.empty()) {
-    error = "no unit given";
-    return false;
-  }
-  return true;
-}
-
-std::string Usage() {
-  return "Usage: Helpunit [options] UNIT.pas...\n"
-         "Writes the interfaces and doc comments of Pascal units as a help source for Movrel.\n"
-         "  -o FILE            write the help source to FILE (parts: FILE-2 ...), not standard output\n"
-         "      --outfile NAME the help file its %OUTFILE line names (default: FILE's name as .hlp)\n"
-         "  -I DIR             look for include files in DIR too\n"
-         "  -D NAME[=VALUE]    define a symbol\n"
-         "      --mode MODE    the dialect to start in: fpc, objfpc, delphi or tp (default fpc)\n"
-         "      --no-predefined  start without the compiler's predefined symbols\n"
-         "      --private      also document private and protected members\n"
-         "  -h, --help         this text;  --version  the version\n"
-         "Exit code 0: written; 1: a unit could not be read whole (see the report); 2: usage.\n";
-}
 
 pascal::Symbols StartSymbols(const UnitOptions& options) {
   pascal::Symbols symbols;

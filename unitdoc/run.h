@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_options.h"
 #include "pascal/model.h"
 #include "pascal/preprocessor.h"
 #include "unitdoc/help_source.h"
@@ -16,7 +17,6 @@ namespace unitdoc {
 
 inline constexpr int kDone = 0;
 inline constexpr int kRefused = 1;  // a unit could not be read whole
-inline constexpr int kUsage = 2;
 
 struct UnitOptions {
   std::vector<std::string> units;
@@ -27,12 +27,14 @@ struct UnitOptions {
   bool private_members = false;
   std::string output;   // -o FILE; empty: standard output
   std::string outfile;  // --outfile NAME for %OUTFILE
-  bool help = false, version = false;
 };
 
-/// Parses the arguments after the program name; false with `error` set.
-bool ParseArguments(int argc, char** argv, UnitOptions& options, std::string& error);
-std::string Usage();
+/// Helpunit's options on the shared command line; --help shows its usage.
+extern const ToolCommand kCommand;
+
+/// The options and units of a parsed command line; false with `error` set
+/// (a -D without a name, an unknown --mode, no unit).
+bool TakeArguments(const ToolArguments& args, UnitOptions& options, std::string& error);
 
 /// One report about a unit, in Movrel's form once formatted.
 struct UnitReport {

@@ -1,0 +1,15 @@
+unit Tiny;
+
+interface
+
+{$IFDEF SHOWN}
+procedure Shown;
+{$ENDIF}
+{$IFDEF FPC}
+procedure Compiled;
+{$ENDIF}
+procedure Plain;
+
+implementation
+
+end.
