@@ -121,11 +121,9 @@ int FindSimple(const Catalog& catalog, const std::string& key, int from) {
   }
   if (from < 0) return -1;
   const Item& from_item = catalog.items[static_cast<std::size_t>(from)];
-  const pascal::Unit* unit = from_item.unit;
-  for (auto used = unit->uses.rbegin(); used != unit->uses.rend(); ++used) {
-    auto u = catalog.unit_by_name.find(LowerName(*used));
-    if (u == catalog.unit_by_name.end()) continue;
-    int found = FindInScope(catalog, u->second, key, seen);
+  const std::vector<int>& used = catalog.items[static_cast<std::size_t>(from_item.unit_item)].used_units;
+  for (auto u = used.rbegin(); u != used.rend(); ++u) {
+    int found = FindInScope(catalog, *u, key, seen);
     if (found >= 0) return found;
   }
   return -1;
@@ -214,6 +212,14 @@ Catalog BuildCatalog(const std::vector<pascal::Unit>& units, const CatalogOption
   for (std::size_t i = 0; i < catalog.items.size(); ++i) {
     Item& item = catalog.items[i];
     if (item.decl && item.owner < 0) catalog.items[static_cast<std::size_t>(item.unit_item)].members.push_back(static_cast<int>(i));
+  }
+  // Every lookup walks the unit's uses list: found once here, by name.
+  for (int index : catalog.units) {
+    Item& item = catalog.items[static_cast<std::size_t>(index)];
+    for (const std::string& name : item.unit->uses) {
+      auto u = catalog.unit_by_name.find(LowerName(name));
+      if (u != catalog.unit_by_name.end()) item.used_units.push_back(u->second);
+    }
   }
   ResolveAncestors(catalog);
   return catalog;

@@ -24,6 +24,7 @@ struct Item {
   pascal::Doc doc;
   std::vector<int> members;            // in declaration order
   std::vector<int> ancestors;          // resolved parent and interfaces (classes)
+  std::vector<int> used_units;         // a unit's: the items of the units it uses that were read, in order
   bool shown = false;                  // has a topic of its own
   int topic_item = -1;                 // where a link to it leads (an enumeration value: its type)
 };

@@ -1,5 +1,7 @@
 #include "unitdoc/run.h"
 
+#include <set>
+
 #include "compiler/compile.h"
 #include "pascal/parser.h"
 #include "pascal/predefined.h"
@@ -31,13 +33,20 @@ std::string HelpNameFor(const UnitOptions& options) {
 }  // namespace
 
 void RunUnits(UnitRun& run, const pascal::ReadFile& read_file) {
+  // Every unit looks for its include files in the same folders: a path that
+  // was not there is not asked for again.
+  std::set<std::string> missing;
   pascal::ReadFile caching = [&](const std::string& path, std::string& bytes) {
     auto found = run.files.find(path);
     if (found != run.files.end()) {
       bytes = found->second;
       return true;
     }
-    if (!read_file(path, bytes)) return false;
+    if (missing.count(path) != 0) return false;
+    if (!read_file(path, bytes)) {
+      missing.insert(path);
+      return false;
+    }
     run.files[path] = bytes;
     return true;
   };
