@@ -175,6 +175,12 @@ struct Parser {
     if (!InList(Tok(), kHints)) return false;
     if (!(S(";", 1) || S(",", 1) || (W("deprecated") && Tok(1).kind == TokenKind::kString) || S("]", 1)))
       return false;
+    TakeHint(d);
+    return true;
+  }
+
+  // The hint word at the cursor: deprecated with its message, or another.
+  void TakeHint(Decl& d) {
     if (W("deprecated")) {
       d.is_deprecated = true;
       Next();
@@ -186,7 +192,6 @@ struct Parser {
       d.hints.push_back(Lower(Tok().text));
       Next();
     }
-    return true;
   }
 
   void SkipAttributes() {
@@ -300,16 +305,8 @@ struct Parser {
       bool public_name = W("public") && (W("name", 1) || S(";", 1)) && !in_class;
       if (!InList(Tok(), kRoutineDirectives) && !public_name) return;
       if (in_class && (W("public") || W("private") || W("protected") || W("published"))) return;
-      if (W("deprecated")) {
-        d.is_deprecated = true;
-        Next();
-        if (Tok().kind == TokenKind::kString) {
-          d.deprecated = Tok().text;
-          Next();
-        }
-      } else if (InList(Tok(), kHints)) {
-        d.hints.push_back(Lower(Tok().text));
-        Next();
+      if (InList(Tok(), kHints)) {
+        TakeHint(d);
       } else {
         Next();
         int depth = 0;
