@@ -110,11 +110,12 @@ struct Parser {
     bool paren = Sym("(");
     if (paren) Next();
     if (Peek().kind != TokenKind::kIdentifier) return std::nullopt;
-    std::string name = Peek().text;
+    std::string name(Peek().text);
     Next();
     while (Sym(".") && tokens[at + 1].kind == TokenKind::kIdentifier) {
       Next();
-      name += "." + Peek().text;
+      name += ".";
+      name += Peek().text;
       Next();
     }
     if (paren) {
@@ -136,10 +137,10 @@ struct Parser {
     if (t.kind == TokenKind::kNumber) {
       std::optional<double> n = ParseNumber(t.text);
       Next();
-      return n ? Number(*n) : Fail("the number " + t.text);
+      return n ? Number(*n) : Fail("the number " + std::string(t.text));
     }
     if (t.kind == TokenKind::kString) {
-      Value v{ValueKind::kString, false, 0, t.text};
+      Value v{ValueKind::kString, false, 0, std::string(t.text)};
       Next();
       return v;
     }
@@ -175,13 +176,13 @@ struct Parser {
           Next();
         } while (level > 0 && Peek().kind != TokenKind::kEnd);
       }
-      return Fail(t.text + "()");
+      return Fail(std::string(t.text) + "()");
     }
     auto symbol = symbols.find(key);
-    if (symbol == symbols.end()) return Fail(t.text + ", which is no symbol");
+    if (symbol == symbols.end()) return Fail(std::string(t.text) + ", which is no symbol");
     if (std::optional<double> n = ParseNumber(symbol->second)) return Number(*n);
-    if (symbol->second.empty()) return Fail(t.text + ", a symbol without a value");
-    if (++depth > 16) return Fail(t.text + ", a value that names itself");
+    if (symbol->second.empty()) return Fail(std::string(t.text) + ", a symbol without a value");
+    if (++depth > 16) return Fail(std::string(t.text) + ", a value that names itself");
     Value v = EvaluateText(symbol->second);
     --depth;
     return v;
@@ -344,7 +345,7 @@ ConditionResult EvaluateCondition(std::string_view expression, const Symbols& sy
   }
   Value v = p.Expression();
   if (p.Peek().kind != TokenKind::kEnd) {
-    result.why = "text after the condition: " + p.Peek().text;
+    result.why = "text after the condition: " + std::string(p.Peek().text);
     return result;
   }
   if (v.kind == ValueKind::kBool) {

@@ -7,7 +7,7 @@
 
 namespace pascal {
 
-bool IsReservedOrDirective(const std::string& word) {
+bool IsReservedOrDirective(std::string_view word) {
   static const std::set<std::string> kWords = {
       "and", "array", "as", "asm", "begin", "case", "class", "const", "constructor", "destructor", "div", "do",
       "downto", "else", "end", "except", "exports", "file", "finalization", "finally", "for", "function", "goto",
@@ -49,9 +49,9 @@ bool MakesPrefix(const Token* prev) {
 
 std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens) {
   std::vector<DeclRun> runs;
-  auto append = [&](const std::string& text, bool name) {
+  auto append = [&](std::string_view text, bool name) {
     if (name || runs.empty() || runs.back().name) {
-      runs.push_back({text, name});
+      runs.push_back({std::string(text), name});
     } else {
       runs.back().text += text;
     }
@@ -65,7 +65,7 @@ std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens) {
     bool tight = tight_after;
     tight_after = false;
     if (t.kind == TokenKind::kSymbol) {
-      const std::string& s = t.text;
+      std::string_view s = t.text;
       if (s == ";" || s == "," || s == ")" || s == "]" || s == "." || s == ".." || s == ":") tight = true;
       if ((s == "(" || s == "[") && prev && prev->kind == TokenKind::kIdentifier && !IsOperatorWord(*prev)) tight = true;
       if (s == "<" && prev && prev->kind == TokenKind::kIdentifier && (!t.spaced || after_specialize)) {
@@ -92,10 +92,11 @@ std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens) {
     if (IsSymbol(t, "<") || IsSymbol(t, ";")) after_specialize = false;
     bool name = t.kind == TokenKind::kIdentifier && !IsReservedOrDirective(t.text);
     if (name) {
-      std::string dotted = t.text;
+      std::string dotted(t.text);
       while (i + 2 < tokens.size() && Is(*tokens[i + 1], ".") && tokens[i + 2]->kind == TokenKind::kIdentifier &&
              !tokens[i + 1]->spaced) {
-        dotted += "." + tokens[i + 2]->text;
+        dotted += ".";
+        dotted += tokens[i + 2]->text;
         i += 2;
       }
       append(dotted, true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pascal/model.h"
@@ -19,6 +20,6 @@ std::string PlainText(const std::vector<DeclRun>& runs);
 
 /// True for Pascal's reserved words and the directive words that are never
 /// worth a link (read, write, default, virtual ...).
-bool IsReservedOrDirective(const std::string& word);
+bool IsReservedOrDirective(std::string_view word);
 
 }  // namespace pascal

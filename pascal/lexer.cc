@@ -17,8 +17,8 @@ bool IsSymbol(const Token& token, const char* symbol) {
   return token.kind == TokenKind::kSymbol && token.text == symbol;
 }
 
-std::string Lower(const std::string& text) {
-  std::string lower = text;
+std::string Lower(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower;
 }
@@ -89,7 +89,7 @@ void LexBracketed(Lexer& lx, std::size_t open_size, std::string_view close, Comm
     lx.Report(token.line, token.column, "Unterminated comment");
     end = lx.in.size();
   }
-  token.text = std::string(lx.in.substr(body, end - body));
+  token.text = lx.in.substr(body, end - body);
   while (lx.pos < end) lx.Advance();
   for (std::size_t i = 0; i < close.size() && !lx.AtEnd(); ++i) lx.Advance();
   lx.Finish(token);
@@ -101,7 +101,7 @@ void LexLineComment(Lexer& lx) {
   lx.pos += 2;
   std::size_t body = lx.pos;
   while (!lx.AtEnd() && lx.Peek() != '\n' && lx.Peek() != '\r') ++lx.pos;
-  token.text = std::string(lx.in.substr(body, lx.pos - body));
+  token.text = lx.in.substr(body, lx.pos - body);
   lx.Finish(token);
 }
 
@@ -135,7 +135,7 @@ void LexString(Lexer& lx) {
       break;
     }
   }
-  token.text = std::string(lx.in.substr(start, lx.pos - start));
+  token.text = lx.in.substr(start, lx.pos - start);
   lx.Finish(token);
 }
 
@@ -159,7 +159,7 @@ void LexNumber(Lexer& lx) {
       while (IsDigit(lx.Peek())) lx.Advance();
     }
   }
-  token.text = std::string(lx.in.substr(start, lx.pos - start));
+  token.text = lx.in.substr(start, lx.pos - start);
   lx.Finish(token);
 }
 
@@ -168,7 +168,7 @@ void LexIdentifier(Lexer& lx) {
   if (lx.Peek() == '&') lx.Advance();  // &begin: a reserved word used as a name
   std::size_t start = lx.pos;
   while (IsIdentChar(lx.Peek())) lx.Advance();
-  token.text = std::string(lx.in.substr(start, lx.pos - start));
+  token.text = lx.in.substr(start, lx.pos - start);
   lx.Finish(token);
 }
 
@@ -177,14 +177,14 @@ void LexSymbol(Lexer& lx) {
   Token token = lx.Start(TokenKind::kSymbol);
   for (const char* pair : kPairs) {
     if (lx.Peek() == pair[0] && lx.Peek(1) == pair[1]) {
-      token.text = pair;
+      token.text = lx.in.substr(lx.pos, 2);
       lx.Advance();
       lx.Advance();
       lx.Finish(token);
       return;
     }
   }
-  token.text = std::string(1, lx.Peek());
+  token.text = lx.in.substr(lx.pos, 1);
   lx.Advance();
   lx.Finish(token);
 }

@@ -84,7 +84,7 @@ struct Parser {
 
   void Fail(const std::string& expected) {
     const Token& t = Tok();
-    std::string found = t.kind == TokenKind::kEnd ? "the end of the file" : "\"" + t.text + "\"";
+    std::string found = t.kind == TokenKind::kEnd ? "the end of the file" : "\"" + std::string(t.text) + "\"";
     out.reports.push_back({t.file, t.line, t.column, "Syntax error: " + expected + " expected, found " + found});
     ++out.failures;
   }
@@ -160,11 +160,12 @@ struct Parser {
   void Attach(Decl& d, std::size_t first, std::size_t last) const;
 
   std::string Dotted() {
-    std::string name = Tok().text;
+    std::string name(Tok().text);
     Next();
     while (S(".") && Tok(1).kind == TokenKind::kIdentifier) {
       Next();
-      name += "." + Tok().text;
+      name += ".";
+      name += Tok().text;
       Next();
     }
     return name;
@@ -274,7 +275,7 @@ struct Parser {
       SkipAttributes();
       if (W("const") || W("var") || W("out") || W("constref")) Next();
       while (Tok().kind == TokenKind::kIdentifier) {
-        names.push_back(Tok().text);
+        names.emplace_back(Tok().text);
         Next();
         if (!Accept(",")) break;
       }
@@ -432,9 +433,9 @@ Comment MakeComment(const std::vector<const Token*>& pieces, bool back) {
   c.xml = pieces.front()->style == CommentStyle::kSlashes && !pieces.front()->text.empty() &&
           pieces.front()->text[0] == '/';
   for (const Token* t : pieces) {
-    std::string text = t->text;
-    if (back && !text.empty() && text[0] == '<') text.erase(0, 1);
-    if (c.xml && !text.empty() && text[0] == '/') text.erase(0, 1);
+    std::string_view text = t->text;
+    if (back && !text.empty() && text[0] == '<') text.remove_prefix(1);
+    if (c.xml && !text.empty() && text[0] == '/') text.remove_prefix(1);
     if (!c.text.empty()) c.text += '\n';
     c.text += text;
   }

@@ -45,7 +45,7 @@ std::string Trim(std::string_view text) {
 }
 
 // The directive's name (letters, digits, underscores) and the rest.
-void SplitDirective(const std::string& text, std::string& name, std::string& rest) {
+void SplitDirective(std::string_view text, std::string& name, std::string& rest) {
   std::size_t i = 0;
   while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
   name = SymbolKey(text.substr(0, i));
@@ -85,7 +85,7 @@ std::string IncludeName(const std::string& rest) {
 }
 
 bool FindInclude(const Preprocessor& pp, const std::string& from, const std::string& name, std::string& path,
-                 std::string& bytes) {
+                 std::string_view& bytes) {
   std::vector<std::string> dirs;
   if (!name.empty() && name[0] == '/') {
     dirs.push_back("");
@@ -132,7 +132,7 @@ void Define(Preprocessor& pp, const std::string& rest) {
 }
 
 // {$H+}, {$R-,Q+}: the switches {$IFOPT} asks about.
-void SetSwitches(Preprocessor& pp, const std::string& text) {
+void SetSwitches(Preprocessor& pp, std::string_view text) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
     if (letter >= 'A' && letter <= 'Z' && (text[i + 1] == '+' || text[i + 1] == '-') &&
@@ -230,7 +230,8 @@ void Preprocessor::Process(LexResult lexed, const std::string& path, int depth) 
         out.tokens.push_back(value);
         continue;
       }
-      std::string file, bytes;
+      std::string file;
+      std::string_view bytes;
       std::string include = IncludeName(rest);
       if (over_budget) {
         continue;
@@ -246,7 +247,7 @@ void Preprocessor::Process(LexResult lexed, const std::string& path, int depth) 
         out.files.push_back(file);
         Process(Lex(bytes, index), file, depth + 1);
       }
-    } else if (name.size() == 1 || t.text.find_first_of("+-") != std::string::npos) {
+    } else if (name.size() == 1 || t.text.find_first_of("+-") != std::string_view::npos) {
       SetSwitches(*this, t.text);
     }
   }

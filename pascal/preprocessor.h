@@ -28,16 +28,17 @@ bool ParseMode(std::string_view name, Mode& mode);
 /// The symbol the compiler defines in `mode` (FPC_OBJFPC ...).
 const char* ModeSymbol(Mode mode);
 
-/// Reads the file at `path` into `bytes`; false when there is none.
-using ReadFile = std::function<bool(const std::string& path, std::string& bytes)>;
+/// The bytes of the file at `path`; false when there is none. The bytes stay
+/// where they are while the result's tokens are used: tokens are views into them.
+using ReadSource = std::function<bool(const std::string& path, std::string_view& bytes)>;
 
 struct PreprocessInput {
   std::string path;  // the unit's file, as reports name it
-  std::string_view bytes;
+  std::string_view bytes;  // kept by the caller while the result is used
   std::vector<std::string> include_dirs;
   Symbols symbols;  // defined at the start; the mode's own symbol is added
   Mode mode = Mode::kFpc;
-  ReadFile read_file;  // for the include files
+  ReadSource read_file;  // for the include files
 };
 
 struct PreprocessResult {

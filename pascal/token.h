@@ -5,10 +5,14 @@
 // and directives are tokens of their own: the preprocessor consumes the
 // directives, the parser reads past the comments, and the doc comments are
 // found among them afterwards.
+//
+// A token's text is a view into the bytes it was read from: whoever reads
+// a source keeps its bytes until the tokens are no longer used.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pascal {
@@ -31,7 +35,7 @@ struct Token {
   bool spaced = false;  // blank, line end or comment right before it
   std::uint32_t file = 0, line = 0, column = 0;
   std::uint32_t end_line = 0;  // the line its last character stands on
-  std::string text;
+  std::string_view text;
 };
 
 /// A problem with the input, at a place in it.
@@ -45,6 +49,6 @@ bool IsWord(const Token& token, const char* word);
 /// True when `token` is the symbol `symbol`.
 bool IsSymbol(const Token& token, const char* symbol);
 /// An identifier's text in lower case, for comparisons.
-std::string Lower(const std::string& text);
+std::string Lower(std::string_view text);
 
 }  // namespace pascal

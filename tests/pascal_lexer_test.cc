@@ -15,7 +15,9 @@ std::string Describe(const pascal::LexResult& r) {
     static const char kLetters[] = "INSYCD";
     if (!out.empty()) out += ' ';
     out += kLetters[static_cast<int>(t.kind)];
-    out += "[" + t.text + "]";
+    out += "[";
+    out += t.text;
+    out += "]";
   }
   return out;
 }

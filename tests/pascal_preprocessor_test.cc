@@ -9,8 +9,8 @@ namespace {
 struct Files {
   std::map<std::string, std::string> bytes;
   std::vector<std::string> asked;
-  pascal::ReadFile Reader() {
-    return [this](const std::string& path, std::string& out) {
+  pascal::ReadSource Reader() {
+    return [this](const std::string& path, std::string_view& out) {
       asked.push_back(path);
       auto found = bytes.find(path);
       if (found == bytes.end()) return false;
@@ -31,7 +31,7 @@ std::string Code(const pascal::PreprocessResult& r) {
   return out;
 }
 
-pascal::PreprocessResult Preprocess(const std::string& source, Files& files, pascal::Symbols symbols = {}) {
+pascal::PreprocessResult Preprocess(std::string_view source, Files& files, pascal::Symbols symbols = {}) {
   pascal::PreprocessInput input{"src/u.pas", source, {"inc", "more/"}, std::move(symbols), pascal::Mode::kObjFpc,
                                 files.Reader()};
   return pascal::Preprocess(input);

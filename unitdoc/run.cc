@@ -32,27 +32,29 @@ std::string HelpNameFor(const UnitOptions& options) {
 
 }  // namespace
 
-void RunUnits(UnitRun& run, const pascal::ReadFile& read_file) {
-  // Every unit looks for its include files in the same folders: a path that
-  // was not there is not asked for again.
+void RunUnits(UnitRun& run, const ReadFile& read_file) {
+  // Every file is read once and kept for the run (the tokens and the
+  // reports' quoted lines point into it). Every unit looks for its include
+  // files in the same folders: a path that was not there is not asked for
+  // again.
   std::set<std::string> missing;
-  pascal::ReadFile caching = [&](const std::string& path, std::string& bytes) {
+  pascal::ReadSource caching = [&](const std::string& path, std::string_view& bytes) {
     auto found = run.files.find(path);
-    if (found != run.files.end()) {
-      bytes = found->second;
-      return true;
+    if (found == run.files.end()) {
+      std::string read;
+      if (missing.count(path) != 0) return false;
+      if (!read_file(path, read)) {
+        missing.insert(path);
+        return false;
+      }
+      found = run.files.emplace(path, std::move(read)).first;
     }
-    if (missing.count(path) != 0) return false;
-    if (!read_file(path, bytes)) {
-      missing.insert(path);
-      return false;
-    }
-    run.files[path] = bytes;
+    bytes = found->second;
     return true;
   };
   pascal::Symbols symbols = StartSymbols(run.options);
   for (const std::string& path : run.options.units) {
-    std::string bytes;
+    std::string_view bytes;
     if (!caching(path, bytes)) {
       run.reports.push_back({path, 0, "Cannot read the unit", true});
       run.exit_code = kRefused;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ struct UnitReport {
 struct UnitRun {
   UnitOptions options;
   PartLimits limits = HelpFileLimits();
-  std::map<std::string, std::string> files;  // every file read, by path
+  std::map<std::string, std::string> files;  // every file read, by path; the tokens are views into them
   std::vector<pascal::Unit> units;
   std::vector<UnitReport> reports;
   std::uint32_t parse_failures = 0, unevaluated = 0;
@@ -55,9 +56,12 @@ struct UnitRun {
   int exit_code = kDone;
 };
 
-/// Reads every unit (through pascal::ReadFile, which tests may replace),
-/// and writes the help sources into run.parts.
-void RunUnits(UnitRun& run, const pascal::ReadFile& read_file);
+/// Reads the file at `path` into `bytes`; false when there is none.
+using ReadFile = std::function<bool(const std::string& path, std::string& bytes)>;
+
+/// Reads every unit (through `read_file`, which tests may replace), and
+/// writes the help sources into run.parts.
+void RunUnits(UnitRun& run, const ReadFile& read_file);
 
 /// The reports as Movrel writes them: a "File NAME" line before the reports
 /// of each file, then per report its line number in 8 columns, the message
