@@ -25,46 +25,41 @@ std::string Lower(std::string_view text) {
 
 namespace {
 
+// The reading of one file, with the steps every kind of token takes.
 struct Lexer {
-  std::string_view in;
-  std::uint32_t file;
-  std::size_t pos = 0;
-  std::uint32_t line = 1;
-  std::size_t line_start = 0;
-  bool spaced = true;
-  LexResult out;
+  LexState& s;
 
-  bool AtEnd() const { return pos >= in.size(); }
-  char Peek(std::size_t ahead = 0) const { return pos + ahead < in.size() ? in[pos + ahead] : '\0'; }
-  std::uint32_t Column() const { return static_cast<std::uint32_t>(pos - line_start + 1); }
+  bool AtEnd() const { return s.pos >= s.in.size(); }
+  char Peek(std::size_t ahead = 0) const { return s.pos + ahead < s.in.size() ? s.in[s.pos + ahead] : '\0'; }
+  std::uint32_t Column() const { return static_cast<std::uint32_t>(s.pos - s.line_start + 1); }
 
   // Moves past one byte, counting CR LF, LF and CR alone as line ends.
   void Advance() {
-    char c = in[pos++];
+    char c = s.in[s.pos++];
     if (c == '\n' || (c == '\r' && Peek() != '\n')) {
-      ++line;
-      line_start = pos;
+      ++s.line;
+      s.line_start = s.pos;
     }
   }
 
-  Token Start(TokenKind kind) {
+  Token Start(TokenKind kind) const {
     Token token;
     token.kind = kind;
-    token.file = file;
-    token.line = line;
+    token.file = s.file;
+    token.line = s.line;
     token.column = Column();
-    token.spaced = spaced;
+    token.spaced = s.spaced;
     return token;
   }
 
-  void Finish(Token& token) {
-    token.end_line = line;
-    spaced = token.kind == TokenKind::kComment || token.kind == TokenKind::kDirective;
-    out.tokens.push_back(std::move(token));
+  Token Finish(Token& token) {
+    token.end_line = s.line;
+    s.spaced = token.kind == TokenKind::kComment || token.kind == TokenKind::kDirective;
+    return token;
   }
 
   void Report(std::uint32_t at_line, std::uint32_t at_column, std::string message) {
-    out.reports.push_back({file, at_line, at_column, std::move(message)});
+    s.reports.push_back({s.file, at_line, at_column, std::move(message)});
   }
 };
 
@@ -75,7 +70,7 @@ bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // A comment or directive from its opening delimiter (`open_size` bytes) to
 // `close`; the body excludes both.
-void LexBracketed(Lexer& lx, std::size_t open_size, std::string_view close, CommentStyle style) {
+Token LexBracketed(Lexer& lx, std::size_t open_size, std::string_view close, CommentStyle style) {
   Token token = lx.Start(TokenKind::kComment);
   token.style = style;
   for (std::size_t i = 0; i < open_size; ++i) lx.Advance();
@@ -83,32 +78,32 @@ void LexBracketed(Lexer& lx, std::size_t open_size, std::string_view close, Comm
     token.kind = TokenKind::kDirective;
     lx.Advance();
   }
-  std::size_t body = lx.pos;
-  std::size_t end = lx.in.find(close, lx.pos);
+  std::size_t body = lx.s.pos;
+  std::size_t end = lx.s.in.find(close, lx.s.pos);
   if (end == std::string_view::npos) {
     lx.Report(token.line, token.column, "Unterminated comment");
-    end = lx.in.size();
+    end = lx.s.in.size();
   }
-  token.text = lx.in.substr(body, end - body);
-  while (lx.pos < end) lx.Advance();
+  token.text = lx.s.in.substr(body, end - body);
+  while (lx.s.pos < end) lx.Advance();
   for (std::size_t i = 0; i < close.size() && !lx.AtEnd(); ++i) lx.Advance();
-  lx.Finish(token);
+  return lx.Finish(token);
 }
 
-void LexLineComment(Lexer& lx) {
+Token LexLineComment(Lexer& lx) {
   Token token = lx.Start(TokenKind::kComment);
   token.style = CommentStyle::kSlashes;
-  lx.pos += 2;
-  std::size_t body = lx.pos;
-  while (!lx.AtEnd() && lx.Peek() != '\n' && lx.Peek() != '\r') ++lx.pos;
-  token.text = lx.in.substr(body, lx.pos - body);
-  lx.Finish(token);
+  lx.s.pos += 2;
+  std::size_t body = lx.s.pos;
+  while (!lx.AtEnd() && lx.Peek() != '\n' && lx.Peek() != '\r') ++lx.s.pos;
+  token.text = lx.s.in.substr(body, lx.s.pos - body);
+  return lx.Finish(token);
 }
 
 // 'text' pieces and #code pieces, joined as one constant.
-void LexString(Lexer& lx) {
+Token LexString(Lexer& lx) {
   Token token = lx.Start(TokenKind::kString);
-  std::size_t start = lx.pos;
+  std::size_t start = lx.s.pos;
   while (true) {
     if (lx.Peek() == '\'') {
       lx.Advance();
@@ -135,13 +130,13 @@ void LexString(Lexer& lx) {
       break;
     }
   }
-  token.text = lx.in.substr(start, lx.pos - start);
-  lx.Finish(token);
+  token.text = lx.s.in.substr(start, lx.s.pos - start);
+  return lx.Finish(token);
 }
 
-void LexNumber(Lexer& lx) {
+Token LexNumber(Lexer& lx) {
   Token token = lx.Start(TokenKind::kNumber);
-  std::size_t start = lx.pos;
+  std::size_t start = lx.s.pos;
   char first = lx.Peek();
   if (first == '$' || first == '%' || first == '&') {
     lx.Advance();
@@ -159,72 +154,86 @@ void LexNumber(Lexer& lx) {
       while (IsDigit(lx.Peek())) lx.Advance();
     }
   }
-  token.text = lx.in.substr(start, lx.pos - start);
-  lx.Finish(token);
+  token.text = lx.s.in.substr(start, lx.s.pos - start);
+  return lx.Finish(token);
 }
 
-void LexIdentifier(Lexer& lx) {
+Token LexIdentifier(Lexer& lx) {
   Token token = lx.Start(TokenKind::kIdentifier);
   if (lx.Peek() == '&') lx.Advance();  // &begin: a reserved word used as a name
-  std::size_t start = lx.pos;
+  std::size_t start = lx.s.pos;
   while (IsIdentChar(lx.Peek())) lx.Advance();
-  token.text = lx.in.substr(start, lx.pos - start);
-  lx.Finish(token);
+  token.text = lx.s.in.substr(start, lx.s.pos - start);
+  return lx.Finish(token);
 }
 
-void LexSymbol(Lexer& lx) {
+Token LexSymbol(Lexer& lx) {
   static constexpr const char* kPairs[] = {":=", "<=", ">=", "<>", "..", "**", "><", "+=", "-=", "*=", "/=", "(.", ".)"};
   Token token = lx.Start(TokenKind::kSymbol);
   for (const char* pair : kPairs) {
     if (lx.Peek() == pair[0] && lx.Peek(1) == pair[1]) {
-      token.text = lx.in.substr(lx.pos, 2);
+      token.text = lx.s.in.substr(lx.s.pos, 2);
       lx.Advance();
       lx.Advance();
-      lx.Finish(token);
-      return;
+      return lx.Finish(token);
     }
   }
-  token.text = lx.in.substr(lx.pos, 1);
+  token.text = lx.s.in.substr(lx.s.pos, 1);
   lx.Advance();
-  lx.Finish(token);
+  return lx.Finish(token);
 }
 
 }  // namespace
 
-LexResult Lex(std::string_view bytes, std::uint32_t file) {
-  Lexer lx{bytes, file, 0, 1, 0, true, {}};
-  lx.out.tokens.reserve(bytes.size() / 4);
+LexState StartLex(std::string_view bytes, std::uint32_t file) {
+  LexState state;
+  state.in = bytes;
+  state.file = file;
   if (bytes.find('\0') != std::string_view::npos) {
-    lx.Report(1, 1, "Binary file: not a Pascal source");
-    lx.pos = bytes.size();
+    state.reports.push_back({file, 1, 1, "Binary file: not a Pascal source"});
+    state.pos = bytes.size();
   }
-  if (bytes.starts_with("\xEF\xBB\xBF")) lx.pos = lx.line_start = 3;  // a UTF-8 byte order mark
+  if (bytes.starts_with("\xEF\xBB\xBF")) state.pos = state.line_start = 3;  // a UTF-8 byte order mark
+  return state;
+}
+
+Token NextToken(LexState& state) {
+  Lexer lx{state};
   while (!lx.AtEnd()) {
     char c = lx.Peek();
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\x1a') {
       lx.Advance();
-      lx.spaced = true;
+      state.spaced = true;
     } else if (c == '{') {
-      LexBracketed(lx, 1, "}", CommentStyle::kBrace);
+      return LexBracketed(lx, 1, "}", CommentStyle::kBrace);
     } else if (c == '(' && lx.Peek(1) == '*') {
-      LexBracketed(lx, 2, "*)", CommentStyle::kParen);
+      return LexBracketed(lx, 2, "*)", CommentStyle::kParen);
     } else if (c == '/' && lx.Peek(1) == '/') {
-      LexLineComment(lx);
+      return LexLineComment(lx);
     } else if (c == '\'' || (c == '#' && (IsDigit(lx.Peek(1)) || lx.Peek(1) == '$'))) {
-      LexString(lx);
+      return LexString(lx);
     } else if (IsDigit(c) || (c == '$' && IsHex(lx.Peek(1))) || (c == '%' && (lx.Peek(1) == '0' || lx.Peek(1) == '1')) ||
                (c == '&' && IsDigit(lx.Peek(1)))) {
-      LexNumber(lx);
+      return LexNumber(lx);
     } else if (IsIdentStart(c) || (c == '&' && IsIdentStart(lx.Peek(1)))) {
-      LexIdentifier(lx);
+      return LexIdentifier(lx);
     } else {
-      LexSymbol(lx);
+      return LexSymbol(lx);
     }
   }
   Token end = lx.Start(TokenKind::kEnd);
-  end.end_line = lx.line;
-  lx.out.tokens.push_back(end);
-  return std::move(lx.out);
+  end.end_line = state.line;
+  return end;
+}
+
+LexResult Lex(std::string_view bytes, std::uint32_t file) {
+  LexState state = StartLex(bytes, file);
+  LexResult out;
+  do {
+    out.tokens.push_back(NextToken(state));
+  } while (out.tokens.back().kind != TokenKind::kEnd);
+  out.reports = std::move(state.reports);
+  return out;
 }
 
 }  // namespace pascal

@@ -17,8 +17,26 @@ struct LexResult {
   std::vector<Report> reports;
 };
 
-/// The tokens of `bytes`, each marked with `file`. A file holding a NUL byte
-/// is taken for a binary file: one report and no tokens but kEnd.
+/// Where a reading of one file stands: for a reader that takes the tokens
+/// one at a time and keeps only some of them.
+struct LexState {
+  std::string_view in;
+  std::uint32_t file = 0;
+  std::size_t pos = 0;
+  std::uint32_t line = 1;
+  std::size_t line_start = 0;
+  bool spaced = true;
+  std::vector<Report> reports;
+};
+
+/// Starts reading `bytes`, its tokens marked with `file`. A file holding a
+/// NUL byte is taken for a binary file: one report and no tokens but kEnd.
+LexState StartLex(std::string_view bytes, std::uint32_t file);
+
+/// The next token; kEnd at the end (and again after it).
+Token NextToken(LexState& state);
+
+/// All the tokens of `bytes` at once.
 LexResult Lex(std::string_view bytes, std::uint32_t file);
 
 }  // namespace pascal

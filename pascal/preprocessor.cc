@@ -1,5 +1,6 @@
 #include "pascal/preprocessor.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "pascal/lexer.h"
@@ -34,7 +35,7 @@ struct Preprocessor {
   void Report(const Token& at, std::string message) {
     out.reports.push_back({at.file, at.line, at.column, std::move(message)});
   }
-  void Process(LexResult lexed, const std::string& path, int depth);
+  void Process(std::string_view bytes, std::uint32_t file, const std::string& path, int depth);
 };
 
 std::string Trim(std::string_view text) {
@@ -197,15 +198,20 @@ bool Conditional(Preprocessor& pp, const Token& t, const std::string& name, cons
   return true;
 }
 
-void Preprocessor::Process(LexResult lexed, const std::string& path, int depth) {
-  for (const ::pascal::Report& r : lexed.reports) out.reports.push_back(r);
+// Tokens are taken from the lexer one at a time, so only the ones read are
+// ever stored. The lexer's reports about the file come before the file's
+// other reports.
+void Preprocessor::Process(std::string_view bytes, std::uint32_t file_index, const std::string& path, int depth) {
+  LexState lexer = StartLex(bytes, file_index);
+  std::size_t reports_at = out.reports.size();
   std::size_t open_at_start = branches.size();
-  if (out.tokens.capacity() < out.tokens.size() + lexed.tokens.size())
-    out.tokens.reserve(2 * (out.tokens.size() + lexed.tokens.size()));
-  for (Token& t : lexed.tokens) {
-    if (t.kind == TokenKind::kEnd) break;
+  // Room for a token per four bytes of the file, which real code stays under.
+  std::size_t room = out.tokens.size() + bytes.size() / 4;
+  if (out.tokens.capacity() < room) out.tokens.reserve(std::max(room, 2 * out.tokens.size()));
+  Token t;
+  while ((t = NextToken(lexer)).kind != TokenKind::kEnd) {
     if (t.kind != TokenKind::kDirective) {
-      if (Active()) out.tokens.push_back(std::move(t));
+      if (Active()) out.tokens.push_back(t);
       continue;
     }
     std::string name, rest;
@@ -231,31 +237,32 @@ void Preprocessor::Process(LexResult lexed, const std::string& path, int depth) 
         continue;
       }
       std::string file;
-      std::string_view bytes;
+      std::string_view included;
       std::string include = IncludeName(rest);
       if (over_budget) {
         continue;
       } else if (depth >= kMaxIncludeDepth) {
         Report(t, "Include files nested too deep: " + include);
-      } else if (!FindInclude(*this, path, include, file, bytes)) {
+      } else if (!FindInclude(*this, path, include, file, included)) {
         Report(t, "Include file not found: " + include);
-      } else if (++includes > kMaxIncludes || (included_bytes += bytes.size()) > kMaxIncludedBytes) {
+      } else if (++includes > kMaxIncludes || (included_bytes += included.size()) > kMaxIncludedBytes) {
         over_budget = true;
         Report(t, "Too many include files read for one unit; the rest are left out: " + include);
       } else {
         auto index = static_cast<std::uint32_t>(out.files.size());
         out.files.push_back(file);
-        Process(Lex(bytes, index), file, depth + 1);
+        Process(included, index, file, depth + 1);
       }
     } else if (name.size() == 1 || t.text.find_first_of("+-") != std::string_view::npos) {
       SetSwitches(*this, t.text);
     }
   }
   if (branches.size() > open_at_start) {
-    const Token& end = lexed.tokens.back();
-    out.reports.push_back({end.file, end.line, end.column, "{$IF} without {$ENDIF} at the end of the file"});
+    out.reports.push_back({t.file, t.line, t.column, "{$IF} without {$ENDIF} at the end of the file"});
     branches.resize(open_at_start);
   }
+  out.reports.insert(out.reports.begin() + static_cast<std::ptrdiff_t>(reports_at), lexer.reports.begin(),
+                     lexer.reports.end());
 }
 
 }  // namespace
@@ -290,9 +297,8 @@ PreprocessResult Preprocess(const PreprocessInput& input) {
   Preprocessor pp{input, {}, {}};
   pp.out.symbols = input.symbols;
   pp.out.files.push_back(input.path);
-  pp.out.tokens.reserve(input.bytes.size() / 4);
   SetMode(pp, input.mode);
-  pp.Process(Lex(input.bytes, 0), input.path, 0);
+  pp.Process(input.bytes, 0, input.path, 0);
   Token end;
   end.kind = TokenKind::kEnd;
   end.line = pp.out.tokens.empty() ? 1 : pp.out.tokens.back().end_line;

@@ -113,4 +113,19 @@ TEST(PascalPreprocessor, BadDirectivesAreReportedNeverFatal) {
   }
 }
 
+// A file's own reading faults come first, then its directives' reports in
+// order, an include's reports where the include stands.
+TEST(PascalPreprocessor, ReportsComeInReadingOrderOverIncludes) {
+  Files files;
+  files.bytes["src/bad.inc"] = "{$ENDIF} 'x\n";
+  pascal::PreprocessResult r = Preprocess("{$ELSE} {$I bad.inc} 'open\n{$ENDIF}", files);
+  std::vector<std::string> seen;
+  for (const pascal::Report& report : r.reports) {
+    seen.push_back(r.files[report.file] + ":" + std::to_string(report.line) + " " + report.message);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"src/u.pas:1 Unterminated string", "src/u.pas:1 {$ELSE} without {$IF}",
+                                            "src/bad.inc:1 Unterminated string", "src/bad.inc:1 {$ENDIF} without {$IF}",
+                                            "src/u.pas:2 {$ENDIF} without {$IF}"}));
+}
+
 }  // namespace
