@@ -95,8 +95,8 @@ struct Parser {
   int depth = 0;
 
   const Token& Peek() const { return tokens[at]; }
-  bool Word(const char* w) const { return IsWord(Peek(), w); }
-  bool Sym(const char* s) const { return IsSymbol(Peek(), s); }
+  bool Word(std::string_view w) const { return IsWord(Peek(), w); }
+  bool Sym(std::string_view s) const { return IsSymbol(Peek(), s); }
   void Next() {
     if (Peek().kind != TokenKind::kEnd) ++at;
   }

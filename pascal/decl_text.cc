@@ -26,11 +26,11 @@ bool IsReservedOrDirective(std::string_view word) {
 
 namespace {
 
-bool Is(const Token& t, const char* s) { return t.kind == TokenKind::kSymbol && t.text == s; }
+bool Is(const Token& t, std::string_view s) { return t.kind == TokenKind::kSymbol && t.text == s; }
 
 bool IsOperatorWord(const Token& t) {
-  static const char* const kOps[] = {"and", "or", "not", "xor", "div", "mod", "shl", "shr", "in", "is", "as", "of"};
-  for (const char* op : kOps) {
+  static constexpr std::string_view kOps[] = {"and", "or", "not", "xor", "div", "mod", "shl", "shr", "in", "is", "as", "of"};
+  for (std::string_view op : kOps) {
     if (IsWord(t, op)) return true;
   }
   return false;

@@ -1,25 +1,12 @@
 #include "pascal/lexer.h"
 
-#include <cctype>
-#include <cstring>
-
 namespace pascal {
-
-bool IsWord(const Token& token, const char* word) {
-  if (token.kind != TokenKind::kIdentifier || token.text.size() != std::strlen(word)) return false;
-  for (std::size_t i = 0; i < token.text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(token.text[i])) != word[i]) return false;
-  }
-  return true;
-}
-
-bool IsSymbol(const Token& token, const char* symbol) {
-  return token.kind == TokenKind::kSymbol && token.text == symbol;
-}
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return lower;
 }
 
@@ -63,10 +50,12 @@ struct Lexer {
   }
 };
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// ASCII only, as Pascal's names and numbers are.
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsIdentStart(char c) { return IsLetter(c) || c == '_'; }
+bool IsIdentChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // A comment or directive from its opening delimiter (`open_size` bytes) to
 // `close`; the body excludes both.

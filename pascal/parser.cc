@@ -1,8 +1,9 @@
 #include "pascal/parser.h"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "pascal/decl_text.h"
 #include "pascal/lexer.h"
@@ -11,18 +12,19 @@ namespace pascal {
 
 namespace {
 
-const char* const kSectionWords[] = {"type", "const", "var", "threadvar", "resourcestring", "public", "private",
-                                     "protected", "published", "strict", "automated"};
+constexpr std::string_view kSectionWords[] = {
+    "type", "const", "var", "threadvar", "resourcestring", "public", "private", "protected", "published", "strict",
+    "automated"};
 
 // Words that end a run of declarations at the unit's level.
-const char* const kStopWords[] = {"const", "type", "var", "threadvar", "resourcestring", "uses", "procedure",
-                                  "function", "constructor", "destructor", "operator", "implementation", "begin",
-                                  "initialization", "finalization", "end", "label", "exports", "generic", "class",
-                                  "property", "private", "protected", "public", "published", "strict", "case",
-                                  "automated"};
+constexpr std::string_view kStopWords[] = {
+    "const", "type", "var", "threadvar", "resourcestring", "uses", "procedure", "function", "constructor",
+    "destructor", "operator", "implementation", "begin", "initialization", "finalization", "end", "label",
+    "exports", "generic", "class", "property", "private", "protected", "public", "published", "strict", "case",
+    "automated"};
 
 // Routine directives after the header's semicolon.
-const char* const kRoutineDirectives[] = {
+constexpr std::string_view kRoutineDirectives[] = {
     "abstract", "assembler", "cdecl", "deprecated", "dispid", "dynamic", "experimental", "export", "external",
     "far", "final", "forward", "inline", "interrupt", "library", "local", "message", "near", "noreturn",
     "nostackframe", "overload", "override", "pascal", "platform", "register", "reintroduce", "safecall",
@@ -31,24 +33,18 @@ const char* const kRoutineDirectives[] = {
     "rtlproc", "internproc", "weakexternal", "hardfloat", "optional", "cppdecl", "oldfpccall", "ms_abi_cdecl",
     "sysv_abi_cdecl", "cvar", "alias", "interrupt", "syscall", "nodefault", "reintroduce"};
 
-const char* const kHints[] = {"deprecated", "platform", "experimental", "unimplemented", "library"};
-
-bool InList(const Token& t, const char* const* list, std::size_t size);
-template <std::size_t N>
-bool InList(const Token& t, const char* const (&list)[N]);
+constexpr std::string_view kHints[] = {"deprecated", "platform", "experimental", "unimplemented", "library"};
 
 // Words that section a class body but may name a field or a constant.
-const char* const kSoftWords[] = {"generic", "private", "protected", "public", "published", "strict", "automated"};
+constexpr std::string_view kSoftWords[] = {
+    "generic", "private", "protected", "public", "published", "strict", "automated"};
 
-bool InList(const Token& t, const char* const* list, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    if (IsWord(t, list[i])) return true;
+bool InList(const Token& t, std::span<const std::string_view> list) {
+  if (t.kind != TokenKind::kIdentifier) return false;
+  for (std::string_view word : list) {
+    if (IsWord(t, word)) return true;
   }
   return false;
-}
-template <std::size_t N>
-bool InList(const Token& t, const char* const (&list)[N]) {
-  return InList(t, list, N);
 }
 
 // What the words in a class body declare until the next section word.
@@ -65,18 +61,18 @@ struct Parser {
     std::size_t i = std::min(at + ahead, code.size() - 1);
     return src.tokens[code[i]];
   }
-  bool W(const char* w, std::size_t ahead = 0) const { return IsWord(Tok(ahead), w); }
-  bool S(const char* s, std::size_t ahead = 0) const { return IsSymbol(Tok(ahead), s); }
+  bool W(std::string_view w, std::size_t ahead = 0) const { return IsWord(Tok(ahead), w); }
+  bool S(std::string_view s, std::size_t ahead = 0) const { return IsSymbol(Tok(ahead), s); }
   bool AtEnd() const { return Tok().kind == TokenKind::kEnd; }
   void Next() {
     if (!AtEnd()) ++at;
   }
-  bool Accept(const char* s) {
+  bool Accept(std::string_view s) {
     if (!S(s)) return false;
     Next();
     return true;
   }
-  bool AcceptWord(const char* w) {
+  bool AcceptWord(std::string_view w) {
     if (!W(w)) return false;
     Next();
     return true;
@@ -88,9 +84,9 @@ struct Parser {
     out.reports.push_back({t.file, t.line, t.column, "Syntax error: " + expected + " expected, found " + found});
     ++out.failures;
   }
-  bool Expect(const char* s) {
+  bool Expect(std::string_view s) {
     if (Accept(s)) return true;
-    Fail(std::string("\"") + s + "\"");
+    Fail("\"" + std::string(s) + "\"");
     return false;
   }
 

@@ -44,10 +44,21 @@ struct Report {
   std::string message;
 };
 
-/// True when `token` is the identifier `word`, in any case (word in lower case).
-bool IsWord(const Token& token, const char* word);
+/// True when `token` is the identifier `word`, in any case (word in lower
+/// case). The parser asks this of nearly every token many times: inline.
+inline bool IsWord(const Token& token, std::string_view word) {
+  if (token.kind != TokenKind::kIdentifier || token.text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = token.text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
 /// True when `token` is the symbol `symbol`.
-bool IsSymbol(const Token& token, const char* symbol);
+inline bool IsSymbol(const Token& token, std::string_view symbol) {
+  return token.kind == TokenKind::kSymbol && token.text == symbol;
+}
 /// An identifier's text in lower case, for comparisons.
 std::string Lower(std::string_view text);
 

@@ -175,6 +175,20 @@ TEST(PascalParser, GenericParameterListsOfEveryShape) {
                                 pascal::Mode::kDelphi);
   EXPECT_EQ(Outline(r.unit.decls), "class TS; class TD; record TA {field X}");
   EXPECT_EQ(r.failures, 0u) << (r.reports.empty() ? "" : r.reports[0].message);
+
+  // Written without blanks around `=`, several in a row, each reads as
+  // with them.
+  const char* const kTight = "type TS<T>=class end;\n  TQ<A, B>=array of A; { q }\n  TR<T>=record X: T; end;";
+  const char* const kSpaced = "type TS<T> = class end;\n  TQ<A, B> = array of A; { q }\n  TR<T> = record X: T; end;";
+  pascal::ParseResult tight = Parse(Unit(kTight), pascal::Mode::kDelphi);
+  pascal::ParseResult spaced = Parse(Unit(kSpaced), pascal::Mode::kDelphi);
+  EXPECT_EQ(tight.failures, 0u) << (tight.reports.empty() ? "" : tight.reports[0].message);
+  EXPECT_EQ(Outline(tight.unit.decls), Outline(spaced.unit.decls));
+  ASSERT_EQ(tight.unit.decls.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(pascal::PlainText(tight.unit.decls[i].text), pascal::PlainText(spaced.unit.decls[i].text));
+  }
+  EXPECT_EQ(pascal::PlainText(tight.unit.decls[2].text).substr(0, 8), "TR<T> = ");
 }
 
 }  // namespace
