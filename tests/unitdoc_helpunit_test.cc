@@ -2,6 +2,7 @@
 // passes and checked by Helplint's.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <sstream>
@@ -330,6 +331,47 @@ TEST(Helpunit, NestedMembersKeepTheirPaths) {
   auto found = r.index.find("TInner.F299");
   ASSERT_NE(found, r.index.end());
   EXPECT_EQ(r.titles[found->second], "TOuter.TInner.F299 field");
+}
+
+}  // namespace
+
+namespace {
+
+// A class of many interfaces whose include file includes itself: every
+// level's copy searches its own interfaces and the levels around it for
+// each name. Each scope is searched once per name, not once per lookup:
+// before, a name no level declares walked all 32 levels' interfaces per
+// parameter (13 s in a normal build).
+TEST(Helpunit, ManySameNamedScopesAreSearchedOncePerName) {
+  std::string include;
+  std::string interfaces;
+  for (int i = 0; i < 200; ++i) {
+    include += "  I" + std::to_string(i) + " = interface end;\n";
+    interfaces += ", I" + std::to_string(i);
+  }
+  include += "  TEnd = class(TObject" + interfaces + ")\n  public\n";
+  for (int p = 0; p < 60; ++p) {
+    std::string n = std::to_string(p);
+    include += "    procedure P" + n + "(A, B: TA" + n + "; C: TB" + n + ");\n";
+  }
+  include += "  type\n{$I self.inc}\n  end;\n";
+  auto start = std::chrono::steady_clock::now();
+  Result r = RunUnits({{"deep.pas", "unit Deep;\ninterface\ntype\n{$I self.inc}\nimplementation\nend.\n"},
+                       {"self.inc", include}},
+                      {"deep.pas"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Well under a second in a normal build; room for the sanitizers.
+  EXPECT_LT(seconds, 5.0);
+  ASSERT_EQ(r.run.parts.size(), 1u);
+  EXPECT_EQ(Compile(r.run.parts[0].source), std::vector<std::string>{});
+  // Inside the second level's class its own nested interfaces come before
+  // those of the level around it.
+  const std::string& source = r.run.parts[0].source;
+  std::size_t topic = source.find("\nTEnd.TEnd class\r\n");
+  ASSERT_NE(topic, std::string::npos);
+  std::size_t link = source.find("~I0~:", topic);
+  ASSERT_NE(link, std::string::npos);
+  EXPECT_EQ(r.titles[std::stoi(source.substr(link + 5))], "TEnd.TEnd.I0 interface");
 }
 
 }  // namespace

@@ -82,16 +82,35 @@ void ResolveAncestors(Catalog& catalog) {
       int found = Resolve(catalog, name, item.owner >= 0 ? item.owner : item.unit_item);
       if (found >= 0 && found != static_cast<int>(i)) item.ancestors.push_back(found);
     }
+    // What is found from a scope may change with its classes' ancestors.
+    if (!item.ancestors.empty()) catalog.found_from.clear();
   }
 }
 
-// The first item named `key` in `scope` (a class with its ancestors).
-// The scopes a lookup has been through: few, so a list.
-using Seen = std::vector<int>;
+// The scopes one lookup has been through are marked with its number, so
+// that each is searched once however many classes lead to it (units with
+// many same-named classes nested in each other make long walks).
+struct Seen {
+  const Catalog& catalog;
+  explicit Seen(const Catalog& c) : catalog(c) {
+    if (++catalog.walk == 0) {  // the numbers wrapped: old marks could match
+      catalog.walk_marks.assign(catalog.walk_marks.size(), 0);
+      catalog.walk = 1;
+    }
+    catalog.walk_marks.resize(catalog.items.size(), 0);
+  }
+  // False when `scope` was seen in this lookup before.
+  bool First(int scope) const {
+    std::uint32_t& mark = catalog.walk_marks[static_cast<std::size_t>(scope)];
+    if (mark == catalog.walk) return false;
+    mark = catalog.walk;
+    return true;
+  }
+};
 
-int FindInScope(const Catalog& catalog, int scope, const std::string& key, Seen& seen) {
-  if (scope < 0 || std::find(seen.begin(), seen.end(), scope) != seen.end()) return -1;
-  seen.push_back(scope);
+// The first item named `key` in `scope` (a class with its ancestors).
+int FindInScope(const Catalog& catalog, int scope, const std::string& key, const Seen& seen) {
+  if (scope < 0 || !seen.First(scope)) return -1;
   auto names = catalog.scopes.find(scope);
   if (names != catalog.scopes.end()) {
     auto [first, last] = names->second.equal_range(key);
@@ -106,27 +125,22 @@ int FindInScope(const Catalog& catalog, int scope, const std::string& key, Seen&
   return -1;
 }
 
+// The item `key` names seen from `from`: its scope, the scopes around it up
+// to the unit's, then the units the unit uses, the last one first.
+// Remembered per scope and name, for the scopes around are the same for
+// every member of a class.
 int FindSimple(const Catalog& catalog, const std::string& key, int from) {
-  Seen seen;
-  for (int scope = from; scope >= 0; scope = catalog.items[static_cast<std::size_t>(scope)].owner) {
-    const Item& item = catalog.items[static_cast<std::size_t>(scope)];
-    int found = FindInScope(catalog, scope, key, seen);
-    if (found >= 0) return found;
-    if (!item.decl) break;  // the unit: its own scope was the last one of the chain
-    if (item.owner < 0) {
-      found = FindInScope(catalog, item.unit_item, key, seen);
-      if (found >= 0) return found;
-      break;
-    }
-  }
   if (from < 0) return -1;
-  const Item& from_item = catalog.items[static_cast<std::size_t>(from)];
-  const std::vector<int>& used = catalog.items[static_cast<std::size_t>(from_item.unit_item)].used_units;
-  for (auto u = used.rbegin(); u != used.rend(); ++u) {
-    int found = FindInScope(catalog, *u, key, seen);
-    if (found >= 0) return found;
+  auto [memo, fresh] = catalog.found_from.try_emplace({from, key}, -1);
+  int& result = memo->second;  // stays where it is while the lookups below add theirs
+  if (!fresh) return result;
+  const Item& item = catalog.items[static_cast<std::size_t>(from)];
+  int found = FindInScope(catalog, from, key, Seen(catalog));
+  if (found < 0 && item.decl) found = FindSimple(catalog, key, item.owner >= 0 ? item.owner : item.unit_item);
+  for (auto u = item.used_units.rbegin(); found < 0 && !item.decl && u != item.used_units.rend(); ++u) {
+    found = FindInScope(catalog, *u, key, Seen(catalog));
   }
-  return -1;
+  return result = found;
 }
 
 }  // namespace
@@ -166,8 +180,7 @@ int Resolve(const Catalog& catalog, const std::string& name, int from) {
   while (scope >= 0 && !rest.empty()) {
     std::size_t next = rest.find('.');
     std::string part = rest.substr(0, next);
-    Seen seen;
-    scope = FindInScope(catalog, scope, LowerName(part), seen);
+    scope = FindInScope(catalog, scope, LowerName(part), Seen(catalog));
     rest = next == std::string::npos ? std::string() : rest.substr(next + 1);
   }
   return scope;

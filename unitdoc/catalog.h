@@ -5,8 +5,10 @@
 // the last one first.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pascal/doc_comment.h"
@@ -35,6 +37,21 @@ struct Catalog {
   // Names declared in a scope (a unit or a class), lower case, by scope item.
   std::map<int, std::multimap<std::string, int>> scopes;
   std::map<std::string, int> unit_by_name;  // lower case
+  // Resolve's: the item a lower-case name leads to from a scope (-1: none),
+  // and the marks of the scopes a walk through ancestors has searched.
+  struct ScopeName {
+    int scope;
+    std::string name;
+    bool operator==(const ScopeName&) const = default;
+  };
+  struct ScopeNameHash {
+    std::size_t operator()(const ScopeName& k) const {
+      return std::hash<std::string>{}(k.name) ^ (static_cast<std::size_t>(k.scope) * 0x9E3779B97F4A7C15u);
+    }
+  };
+  mutable std::unordered_map<ScopeName, int, ScopeNameHash> found_from;
+  mutable std::vector<std::uint32_t> walk_marks;
+  mutable std::uint32_t walk = 0;
 };
 
 struct CatalogOptions {
