@@ -299,6 +299,27 @@ TEST(HelpunitLayout, LinesWrapAtTheWindowAndCutLongWordsBetweenTheirParts) {
   EXPECT_EQ(unitdoc::CutPoint("ab/cdefghij", 4), 3u);
 }
 
+// A title keeps its kind word in one row: a path too wide loses its middle,
+// the item's own name staying whole where it leaves the start some room.
+TEST(HelpunitLayout, TitlesKeepTheirKindInOneRow) {
+  const std::string path67 = "TShapes." + std::string(59, 'A');
+  const std::string root = "TCastleAbstractRootTransform.";
+  struct Case {
+    std::string path, kind, title;
+  } cases[] = {
+      {"Shapes.TShape", "class", "Shapes.TShape class"},
+      {path67, "procedure", path67 + " procedure"},  // 77 columns: whole
+      {root + std::string(39, 'M'), "procedure", "TCastleAbstractRootTransf..." + std::string(39, 'M') + " procedure"},
+      {"TA." + std::string(70, 'x'), "function", "TA." + std::string(19, 'x') + "..." + std::string(43, 'x') + " function"},
+      {std::string(200, 'm'), "class", std::string(23, 'm') + "..." + std::string(45, 'm') + " class"},
+  };
+  for (const Case& c : cases) {
+    std::string title = unitdoc::TitleOf(c.path, c.kind);
+    EXPECT_EQ(title, c.title) << c.path;
+    EXPECT_LE(title.size(), unitdoc::kWindowWidth) << c.path;
+  }
+}
+
 TEST(HelpunitLayout, TextBecomesCodePage437) {
   EXPECT_EQ(unitdoc::ToHelpText("caf\xC3\xA9 \xE2\x82\xAC\tx\x01"), "caf\x82 ? x ");
   EXPECT_EQ(unitdoc::ToHelpText("Latin-1 \xE9"), "Latin-1 \x82");  // no valid UTF-8: read as Latin-1
@@ -316,6 +337,9 @@ TEST(Helpunit, NamesLongerThanALineStillCompile) {
                      ");\n  end;\nimplementation\nend.\n";
   Result r = RunUnits({{"long.pas", unit}}, {"long.pas"});
   EXPECT_EQ(Compile(r.run.parts.at(0).source), std::vector<std::string>{});
+  auto method = r.index.find("P");
+  ASSERT_NE(method, r.index.end());
+  EXPECT_EQ(r.titles[method->second].substr(unitdoc::kWindowWidth - 10), " procedure");
 }
 
 }  // namespace

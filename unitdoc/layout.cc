@@ -1,5 +1,6 @@
 #include "unitdoc/layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -27,6 +28,18 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
 }
 
 }  // namespace
+
+std::string TitleOf(const std::string& path, const std::string& kind) {
+  std::string title = path + " " + kind;
+  if (title.size() <= kWindowWidth) return title;
+  static constexpr std::string_view kCut = "...";
+  // Kind words are short ("class procedure"): most of the row is the path's.
+  std::size_t room = kWindowWidth - kind.size() - 1 - kCut.size();
+  std::size_t dot = path.rfind('.');
+  std::size_t name = dot == std::string::npos ? path.size() : path.size() - dot - 1;
+  std::size_t end = std::min(name, room * 2 / 3);
+  return path.substr(0, room - end) + std::string(kCut) + path.substr(path.size() - end) + " " + kind;
+}
 
 std::size_t CutPoint(std::string_view text, std::size_t room) {
   if (text.size() <= room) return text.size();

@@ -40,6 +40,12 @@ std::string ToHelpText(std::string_view text);
 /// the second half of the room, else at the room.
 std::size_t CutPoint(std::string_view text, std::size_t room);
 
+/// A topic's title, "path kind", in one row of the window. A path too
+/// wide loses its middle ("TOuter.TIn...Member procedure"): its start says
+/// where the item is, its end (the item's own name, when it leaves the
+/// start some room) which one, and the kind word stays.
+std::string TitleOf(const std::string& path, const std::string& kind);
+
 /// The width of a line as shown.
 std::size_t Width(const Line& line);
 

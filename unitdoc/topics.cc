@@ -326,9 +326,7 @@ void AddTopics(const Catalog& catalog, Topics& topics, int item_index) {
   Topic topic;
   topic.item = item_index;
   topic.unit = item.unit_item;
-  // A title wider than the window loses its kind, then its end.
-  topic.title = ToHelpText(item.path + " " + KindOf(item));
-  if (topic.title.size() > kWindowWidth) topic.title = ToHelpText(item.path).substr(0, kWindowWidth);
+  topic.title = TitleOf(ToHelpText(item.path), KindOf(item));
   const Item& unit = catalog.items[static_cast<std::size_t>(item.unit_item)];
   if (item.decl) {
     AddKeyword(topic, item.name);
