@@ -74,9 +74,14 @@ def pasdoc_items(xml_file):
     text = re.sub(r"&(?!(lt|gt|amp|quot|apos|#\d+|#x[0-9a-fA-F]+);)", "&amp;", text)
     root = ET.fromstring(text)
 
+    def shown(element):
+        # A definition list's label is an attribute of its item, shown before it.
+        label = re.sub(r"<[^>]*>", "", element.get("label", ""))
+        return " ".join([label, element.text or ""] + [shown(c) + " " + (c.tail or "") for c in element])
+
     def description(element):
         d = element.find("description")
-        return words("".join(d.itertext())) if d is not None else []
+        return words(shown(d)) if d is not None else []
 
     def walk(element, prefix):
         for child in element:
@@ -118,7 +123,7 @@ def unlink(line, targets=None):
         line = re.sub(r"~([^~]*)~:-?\d+", r"\1", line)
     else:
         line = re.sub(r"~([^~]*)~:(-?\d+)", lambda m: targets.get(int(m.group(2)), m.group(1)), line)
-    line = re.sub(r"^\s*(\d+\.|-)\s", " ", line)  # a list item's mark
+    line = re.sub(r"^\s+(\d+\.|-)\s", " ", line)  # a list item's mark: indented, unlike a wrapped "0."
     return line.replace("~~", "~")
 
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "pascal/comment_slot.h"
 #include "pascal/decl_text.h"
 #include "pascal/lexer.h"
 
@@ -56,6 +57,8 @@ struct Parser {
   std::size_t at = 0;             // into code
   ParseResult out;
   bool interface_only = true;     // a unit: stop at implementation
+  CommentSlot slot;               // which comment the next declaration takes
+  bool unread = false;            // in a stretch whose comments are not read
 
   const Token& Tok(std::size_t ahead = 0) const {
     std::size_t i = std::min(at + ahead, code.size() - 1);
@@ -153,7 +156,25 @@ struct Parser {
     return d;
   }
 
-  void Attach(Decl& d, std::size_t first, std::size_t last) const;
+  void AttachBack(Decl& d, std::size_t last) const;
+  void TakeFront(Decl& d, std::size_t first);
+
+  // A stretch whose comments document nothing (a routine's parameters, a
+  // procedural type) starts here; true when this call started it.
+  bool StartUnread() {
+    if (unread) return false;
+    ReadComments(slot, code[at]);
+    unread = true;
+    return true;
+  }
+  void EndUnread(bool started) {
+    if (!started) return;
+    PassComments(slot, code[at]);
+    unread = false;
+  }
+  // The semicolon after a record, object, class or interface: what was read
+  // since its last member documents nothing.
+  void DropBefore() { DropComment(slot, code[at]); }
 
   std::string Dotted() {
     std::string name(Tok().text);
@@ -240,9 +261,11 @@ struct Parser {
       }
       if (W("record") || W("object")) {
         SkipBlock();
+        DropComment(slot, code[at - 1]);
         continue;
       }
       if (W("procedure") || W("function")) {
+        bool started = !(at > 0 && IsWord(src.tokens[code[at - 1]], "to")) && StartUnread();
         Next();
         if (S("(")) SkipBalanced();
         if (Accept(":")) SkipType(true);
@@ -254,6 +277,7 @@ struct Parser {
           Next();
           Next();
         }
+        EndUnread(started);
         return;
       }
       if (S("(") || S("[") || S("<")) ++depth;
@@ -358,9 +382,11 @@ struct Parser {
       return true;
     }
     Decl d = Start(kind, name_token);
+    TakeFront(d, first);
     d.name = name;
     d.class_member = class_member;
     d.visibility = vis;
+    bool unread_header = (S("(") || S(":")) && StartUnread();
     d.params = Params();
     if (kind == DeclKind::kOperator && Tok().kind == TokenKind::kIdentifier && S(":", 1)) Next();  // named result
     if (Accept(":")) SkipType(false);
@@ -369,6 +395,7 @@ struct Parser {
       Next();
     }
     Hint(d);
+    EndUnread(unread_header);
     if (!S(";") && !(in_class && W("end"))) {
       Fail("\";\"");
       SkipDeclaration();
@@ -378,7 +405,7 @@ struct Parser {
     RoutineDirectives(d, in_class);
     std::size_t last = at;
     d.text = Text(first, last);
-    Attach(d, first, last);
+    AttachBack(d, last);
     into.push_back(std::move(d));
     if (!in_class && !interface_only) SkipBodyIfAny(into.back());
     return true;
@@ -420,8 +447,6 @@ struct Parser {
   void Sections();
 };
 
-bool IsBackComment(const Token& t) { return !t.text.empty() && t.text[0] == '<'; }
-
 Comment MakeComment(const std::vector<const Token*>& pieces, bool back) {
   Comment c;
   c.file = pieces.front()->file;
@@ -438,37 +463,14 @@ Comment MakeComment(const std::vector<const Token*>& pieces, bool back) {
   return c;
 }
 
-void Parser::Attach(Decl& d, std::size_t first, std::size_t last) const {
+void Parser::TakeFront(Decl& d, std::size_t first) {
+  std::vector<const Token*> pieces = TakeComment(slot, code[first]);
+  if (!pieces.empty()) d.comments.push_back(MakeComment(pieces, false));
+}
+
+// The back comments (//<) that follow the declaration's last token.
+void Parser::AttachBack(Decl& d, std::size_t last) const {
   const std::vector<Token>& tokens = src.tokens;
-  // Before: the nearest comment, over the section words that open its group.
-  std::size_t i = code[first];
-  while (i > 0) {
-    const Token& t = tokens[i - 1];
-    if (t.kind == TokenKind::kComment && IsBackComment(t)) {
-      --i;
-      continue;
-    }
-    if (t.kind == TokenKind::kComment) break;
-    if (!InList(t, kSectionWords)) {
-      i = 0;
-      break;
-    }
-    --i;
-  }
-  if (i > 0) {
-    std::vector<const Token*> pieces = {&tokens[i - 1]};
-    if (tokens[i - 1].style == CommentStyle::kSlashes) {
-      std::size_t j = i - 1;
-      while (j > 0 && tokens[j - 1].kind == TokenKind::kComment && tokens[j - 1].style == CommentStyle::kSlashes &&
-             tokens[j - 1].line + 1 == tokens[j].line && tokens[j - 1].file == tokens[j].file &&
-             !IsBackComment(tokens[j - 1])) {
-        --j;
-        pieces.insert(pieces.begin(), &tokens[j]);
-      }
-    }
-    d.comments.push_back(MakeComment(pieces, false));
-  }
-  // After: //< comments that follow the declaration's last token.
   std::size_t end = last < code.size() ? code[last] : tokens.size() - 1;
   std::vector<const Token*> back;
   for (std::size_t j = code[last - 1] + 1; j < end && j < tokens.size(); ++j) {
@@ -478,6 +480,7 @@ void Parser::Attach(Decl& d, std::size_t first, std::size_t last) const {
 }
 
 void Parser::Uses() {
+  DropBefore();
   Next();
   while (!AtEnd() && !S(";")) {
     if (Tok().kind == TokenKind::kIdentifier) {
@@ -496,6 +499,7 @@ void Parser::Constants(std::vector<Decl>& into, DeclKind kind, Visibility vis) {
   while (DeclaresName() && !S(",", 1)) {
     std::size_t first = at;
     Decl d = Start(kind, Tok());
+    TakeFront(d, first);
     d.visibility = vis;
     Next();
     if (Accept(":")) SkipType(true);
@@ -514,7 +518,7 @@ void Parser::Constants(std::vector<Decl>& into, DeclKind kind, Visibility vis) {
     if (!Expect(";")) continue;
     while (Hint(d)) Accept(";");
     d.text = Text(first, at);
-    Attach(d, first, at);
+    AttachBack(d, at);
     into.push_back(std::move(d));
   }
 }
@@ -523,8 +527,11 @@ void Parser::Variables(std::vector<Decl>& into, DeclKind kind, Visibility vis, b
   while (DeclaresName() && !S("=", 1)) {
     std::size_t first = at;
     std::vector<const Token*> names;
+    std::vector<Decl> fronts;  // each name takes a comment; one without shares the first's
     while (Tok().kind == TokenKind::kIdentifier) {
       names.push_back(&Tok());
+      TakeFront(fronts.emplace_back(), at);
+      if (fronts.back().comments.empty()) fronts.back().comments = fronts.front().comments;
       Next();
       if (!Accept(",")) break;
     }
@@ -554,15 +561,16 @@ void Parser::Variables(std::vector<Decl>& into, DeclKind kind, Visibility vis, b
     }
     while (Hint(proto)) Accept(";");
     std::size_t last = at;
-    for (const Token* name : names) {
-      Decl d = Start(kind, *name);
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      Decl d = Start(kind, *names[n]);
+      d.comments = std::move(fronts[n].comments);
       d.visibility = vis;
       d.class_member = class_member;
       d.is_deprecated = proto.is_deprecated;
       d.deprecated = proto.deprecated;
       d.hints = proto.hints;
       d.text = Text(first, last);
-      Attach(d, first, last);
+      AttachBack(d, last);
       into.push_back(std::move(d));
     }
   }
@@ -574,10 +582,11 @@ void Parser::Variant(std::vector<Decl>& into, Visibility vis) {
   if (Tok().kind == TokenKind::kIdentifier && S(":", 1)) {
     std::size_t first = at;
     Decl tag = Start(DeclKind::kField, Tok());
+    TakeFront(tag, first);
     tag.visibility = vis;
     while (!AtEnd() && !W("of")) Next();
     tag.text = Text(first, at);
-    Attach(tag, first, at);
+    AttachBack(tag, at);
     into.push_back(std::move(tag));
   }
   while (!AtEnd() && !W("of") && !W("end")) Next();
@@ -616,6 +625,7 @@ void Parser::Property(std::vector<Decl>& into, bool class_member, Visibility vis
     return;
   }
   Decl d = Start(DeclKind::kProperty, Tok());
+  TakeFront(d, first);
   d.visibility = vis;
   d.class_member = class_member;
   Next();
@@ -639,7 +649,7 @@ void Parser::Property(std::vector<Decl>& into, bool class_member, Visibility vis
     }
   }
   d.text = Text(first, at);
-  Attach(d, first, at);
+  AttachBack(d, at);
   into.push_back(std::move(d));
 }
 
@@ -733,6 +743,7 @@ void Parser::Enumeration(Decl& d) {
     }
     std::size_t first = at;
     Decl v = Start(DeclKind::kEnumValue, Tok());
+    TakeFront(v, first);
     Next();
     if (Accept("=") || Accept(":=")) {
       int depth = 0;
@@ -748,7 +759,7 @@ void Parser::Enumeration(Decl& d) {
       Next();
       last = at;
     }
-    Attach(v, first, last);
+    AttachBack(v, last);
     d.members.push_back(std::move(v));
   }
   Expect(")");
@@ -763,6 +774,7 @@ bool Parser::TypeDecl(std::vector<Decl>& into, Visibility vis) {
     return false;
   }
   Decl d = Start(DeclKind::kType, Tok());
+  TakeFront(d, first);
   d.visibility = vis;
   Next();
   if (S("<")) SkipAngles();
@@ -832,6 +844,7 @@ bool Parser::TypeDecl(std::vector<Decl>& into, Visibility vis) {
     Fail("\";\"");
     return false;
   }
+  if (header_end != 0) DropBefore();
   Next();
   if (d.kind == DeclKind::kType) {
     // procedure(...) of object; cdecl;
@@ -850,7 +863,7 @@ bool Parser::TypeDecl(std::vector<Decl>& into, Visibility vis) {
   } else {
     d.text = Text(first, last);
   }
-  Attach(d, first, last);
+  AttachBack(d, last);
   if (header_end != 0 && !d.members.empty()) {
     // A member's back comment may stand right after the type's end.
   }
@@ -887,7 +900,8 @@ void Parser::Header() {
     Expect(";");
     Decl holder;
     holder.kind = DeclKind::kType;
-    Attach(holder, first, at);
+    TakeFront(holder, first);
+    AttachBack(holder, at);
     out.unit.comments = holder.comments;
     if (!out.unit.comments.empty() && out.unit.comments.size() > 1) out.unit.comments.resize(1);
   } else {
@@ -992,7 +1006,7 @@ ParseResult ParseUnit(const PreprocessResult& original) {
   PreprocessResult split;
   if (any) split = SplitGenericEquals(original);
   const PreprocessResult& source = any ? split : original;
-  Parser p{source, {}, 0, {}, true};
+  Parser p{source, {}, 0, {}, true, {&source.tokens, 0, {}}, false};
   for (std::size_t i = 0; i < source.tokens.size(); ++i) {
     if (source.tokens[i].kind != TokenKind::kComment) p.code.push_back(i);
   }
