@@ -20,8 +20,10 @@ whole run when an @include file is missing).
 """
 import argparse
 import collections
+import functools
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -37,8 +39,6 @@ STRUCTURE_KINDS = {"class": "class", "record": "record", "packed record": "recor
                    "dispinterface": "interface", "object": "object", "packed object": "object",
                    "class helper": "helper", "record helper": "helper", "type helper": "helper"}
 
-
-LINKS_AS_TARGETS = False
 
 
 def words(text):
@@ -63,6 +63,47 @@ def compiler_symbols():
     return symbols
 
 
+def unit_name(path):
+    """The name a unit's source declares (unit, program or library), else its file's."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    text = re.sub(r"\{[^}]*\}|\(\*.*?\*\)|//[^\n]*", " ", text, flags=re.DOTALL)
+    m = re.search(r"\b(?:unit|program|library)\s+([\w.]+)", text, re.IGNORECASE)
+    return m.group(1) if m else os.path.splitext(os.path.basename(path))[0]
+
+
+def unit_sources(units, includes):
+    """The units and the Pascal files of the include folders."""
+    sources = list(units)
+    for d in includes:
+        sources += [os.path.join(d, f) for f in os.listdir(d) if f.lower().endswith((".inc", ".pas", ".pp"))]
+    return sources
+
+
+def mirror_for_include_code(sources, work):
+    """(a function giving a path's place for pasdoc, the number of stand-ins).
+    Where an @includeCode file is missing, pasdoc runs on a tree of links to
+    the files with an empty file in each missing one's place."""
+    missing = set()
+    for path in sources:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for m in re.finditer(r"@includeCode\(\s*([^)\s]+)", f.read(), re.IGNORECASE):
+                target = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(path)), m.group(1)))
+                if not os.path.exists(target):
+                    missing.add(target)
+    if not missing:
+        return (lambda p: p), 0
+    root = os.path.commonpath([os.path.abspath(p) for p in sources])
+    depth = max(os.path.relpath(t, root).split(os.sep).count("..") for t in missing)
+    mirror = os.path.join(work, "tree", *(["up"] * depth), "root")
+    shutil.copytree(root, mirror, copy_function=os.symlink, symlinks=True)
+    for t in missing:
+        stand_in = os.path.normpath(os.path.join(mirror, os.path.relpath(t, root)))
+        os.makedirs(os.path.dirname(stand_in), exist_ok=True)
+        open(stand_in, "w").close()
+    return (lambda p: os.path.join(mirror, os.path.relpath(os.path.abspath(p), root))), len(missing)
+
+
 def pasdoc_items(xml_file):
     """(path, kind) -> description words, for every item of one unit."""
     items = {}
@@ -81,7 +122,12 @@ def pasdoc_items(xml_file):
 
     def description(element):
         d = element.find("description")
-        return words(shown(d)) if d is not None else []
+        if d is None:
+            return ([],)
+        text = shown(d)
+        # pasdoc writes @url(ADDRESS text) as "ADDRESS (text)"; Helpunit shows "text (ADDRESS)".
+        swapped = URL_THEN_TEXT.sub(r"\2 (\1)", text)
+        return (words(text),) if swapped == text else (words(text), words(swapped))
 
     def walk(element, prefix):
         for child in element:
@@ -96,7 +142,7 @@ def pasdoc_items(xml_file):
             elif tag == "variable" and name.startswith("property "):  # a unit's property
                 name, kind = re.split(r"\s*[:\[;]", name[9:], 1)[0], "property"
             elif tag == "variable":
-                name = re.sub(r"^(class var|var|class threadvar|threadvar) ", "", name)
+                name = re.sub(r"^(class var|var|class threadvar|threadvar) ", "", name, flags=re.IGNORECASE)
                 name, kind = re.split(r"\s*[:=,]", name, 1)[0], "field" if prefix else "variable"
             elif tag == "type":
                 name, kind = re.split(r"\s*=", name, 1)[0], "type"
@@ -116,15 +162,94 @@ def pasdoc_items(xml_file):
     return items
 
 
-def unlink(line, targets=None):
-    """The text as shown; with `targets`, a cross reference as the path of
-    the item it leads to (what pasdoc's simplexml writes for @link)."""
-    if targets is None:
-        line = re.sub(r"~([^~]*)~:-?\d+", r"\1", line)
-    else:
-        line = re.sub(r"~([^~]*)~:(-?\d+)", lambda m: targets.get(int(m.group(2)), m.group(1)), line)
-    line = re.sub(r"^\s+(\d+\.|-)\s", " ", line)  # a list item's mark: indented, unlike a wrapped "0."
-    return line.replace("~~", "~")
+URL_THEN_TEXT = re.compile(r"\b([a-z][a-z0-9+.-]*:[^\s()<>]+) \(([^()]*)\)", re.IGNORECASE)
+LINK = re.compile(r"~((?:[^~]|~~)*)~:(-?\d+)")
+
+
+def unlink(line):
+    """The text as shown: a cross reference by its text."""
+    return LINK.sub(lambda m: m.group(1), unmark(line)).replace("~~", "~")
+
+
+def unmark(line):
+    return re.sub(r"^\s+(\d+\.|-)\s", " ", line)  # a list item's mark: indented, unlike a wrapped "0."
+
+
+WORD_CHAR = re.compile(r"[A-Za-z0-9_]")
+
+
+def segments(lines, targets):
+    """A text as the words a reader may meet in it: a list of pieces, each a
+    tuple of the word lists it may stand for. A plain word stands for itself;
+    a cross reference for the words of its text, of the path of the item it
+    leads to (the first word of that topic's title, which pasdoc's simplexml
+    writes as the author wrote the target), or of a trailing part of that path.
+    A cross reference glued to a word (<i~Name~) makes one word with it."""
+    text = " ".join(unmark(l) for l in lines)
+    out, at, glued_after = [], 0, False
+    for m in LINK.finditer(text):
+        before = text[at:m.start()].replace("~~", "~")
+        plain = words(before)
+        if glued_after and plain and WORD_CHAR.match(before[:1]):
+            out[-1] = tuple(a[:-1] + [a[-1] + plain[0]] if a else [plain[0]] for a in out[-1])
+            plain = plain[1:]
+        out += [([w],) for w in plain]
+        path = targets.get(int(m.group(2)), "").split(".")
+        shown = m.group(1).replace("~~", "~")
+        alts = [words(shown)] + [words(".".join(path[k:])) for k in range(len(path)) if path[k]]
+        if out and WORD_CHAR.match(text[m.start() - 1:m.start()] or " ") and WORD_CHAR.match(shown[:1]):
+            w = out.pop()[0][0]
+            alts = [[w + a[0]] + a[1:] if a else [w] for a in alts]
+        out.append(tuple(alts))
+        glued_after = WORD_CHAR.match(shown[-1:] or " ") is not None
+        at = m.end()
+    rest = text[at:].replace("~~", "~")
+    plain = words(rest)
+    if glued_after and plain and WORD_CHAR.match(rest[:1]):
+        out[-1] = tuple(a[:-1] + [a[-1] + plain[0]] if a else [plain[0]] for a in out[-1])
+        plain = plain[1:]
+    return out + [([w],) for w in plain]
+
+
+def shown_words(pieces):
+    return [w for piece in pieces for w in piece[0]]
+
+
+# The @link(Target Text) pairs the authors wrote: words of the text -> words of
+# the targets. A link the help source shows as plain text (its target is in
+# another help file, or not found) counts the same with its target's words.
+ALIASES = collections.defaultdict(set)
+ALIASES_BY_FIRST = {}  # first word of a text -> [(text, targets)]
+
+
+def learn_links(sources):
+    for path in sources:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for m in re.finditer(r"@link\(\s*([\w.]+)\s+([^()@]*?)\s*\)", f.read(), re.IGNORECASE):
+                text, target = tuple(words(m.group(2))), tuple(words(m.group(1)))
+                if text and text != target:
+                    ALIASES[text].add(target)
+    for text, targets in ALIASES.items():
+        ALIASES_BY_FIRST.setdefault(text[0], []).append((text, targets))
+
+
+def matches(found, pieces):
+    """True when the word list `found` is what the pieces may stand for."""
+    reach = [set() for _ in range(len(pieces) + 1)]  # by piece: the places in `found` reached before it
+    reach[0].add(0)
+    for u, piece in enumerate(pieces):
+        for i in reach[u]:
+            for alt in piece:
+                if found[i:i + len(alt)] == alt:
+                    reach[u + 1].add(i + len(alt))
+            if len(piece) == 1 and len(piece[0]) == 1:  # a plain word may begin a link's text
+                for text, targets in ALIASES_BY_FIRST.get(piece[0][0], ()):
+                    if u + len(text) <= len(pieces) and tuple(shown_words(pieces[u:u + len(text)])) == text and \
+                            all(len(p) == 1 for p in pieces[u:u + len(text)]):
+                        for target in targets:
+                            if tuple(found[i:i + len(target)]) == target:
+                                reach[u + len(text)].add(i + len(target))
+    return len(found) in reach[len(pieces)]
 
 
 def helpunit_items(sources):
@@ -142,19 +267,27 @@ def helpunit_items(sources):
                 continue
             title = body[0]
             m = re.match(r"(\S+) (class )?(.+)$", title)
-            if not m:
-                continue
-            path, kind = m.group(1), m.group(3)
             unit = unlink(body[1]).split()[1]
             text, deprecated, i = [], [], 2
             while i < len(body) and body[i] != "":  # the place line, wrapped
                 i += 1
             while i < len(body) and body[i] == "":
                 i += 1
+            declaration = body[i] if i < len(body) else ""
             while i < len(body) and body[i].startswith("  "):  # the declaration
                 i += 1
-            while i < len(body) and body[i] not in HEADINGS:
-                text.append(unlink(body[i], targets if LINKS_AS_TARGETS else None))
+            if m:
+                path, kind = m.group(1), m.group(3)
+            else:  # a title wider than the window has no kind: a routine's or property's is its first word
+                d = re.match(r"\s*(?:class\s+)?(procedure|function|constructor|destructor|operator|property)\b",
+                             declaration)
+                if not d:
+                    continue
+                path, kind = title, d.group(1)
+            # A heading's lines are indented, if it has any; a text's line may read "See also" too.
+            while i < len(body) and not (body[i] in HEADINGS and (i + 1 == len(body) or body[i + 1] == "" or
+                                                                 body[i + 1].startswith("  "))):
+                text.append(body[i])
                 i += 1
             if "Deprecated" in body:  # pasdoc counts @deprecated's text as description
                 j = body.index("Deprecated") + 1
@@ -162,12 +295,12 @@ def helpunit_items(sources):
                     if not body[j].startswith("  '"):  # not the declaration's own message
                         deprecated.append(unlink(body[j]))
                     j += 1
-            described = words(" ".join(text))
+            described = segments(text, targets)
             entry = units[unit.lower()].setdefault((path, kind), [])
             entry.append(described)
             if deprecated:
-                entry.append(words(" ".join(deprecated)) + described)
-                entry.append(described + words(" ".join(deprecated)))
+                entry.append([(words(" ".join(deprecated)),)] + described)
+                entry.append(described + [(words(" ".join(deprecated)),)])
     return units
 
 
@@ -184,18 +317,37 @@ def main():
     units = [u for u in args.units if os.path.basename(u) not in args.exclude]
     symbols = compiler_symbols() + args.defines
     work = tempfile.mkdtemp(prefix="pasdoc_compare.")
-    # Helpunit documents public and published members; pasdoc, told so, too.
-    pasdoc = ["pasdoc", "--format", "simplexml", "--visible-members", "public,published", "--output", work + "/xml"] + \
-             ["-I" + d for d in args.includes] + ["-D" + s for s in symbols] + units
-    helpunit = [args.helpunit, "-o", work + "/help/units.txt"] + \
-               sum([["-I", d] for d in args.includes], []) + sum([["-D", s] for s in args.defines], []) + units
     os.makedirs(work + "/xml")
     os.makedirs(work + "/help")
-    log = subprocess.run(pasdoc, capture_output=True, text=True, errors="replace")
-    if "Fatal Error" in log.stdout + log.stderr:
-        sys.exit("pasdoc stopped: " + [l for l in (log.stdout + log.stderr).splitlines() if "Fatal" in l][0])
-    pasdoc_broken = set(m.lower() for m in re.findall(r"Error EPasDoc: .* while parsing unit (\S+?)\.\w+,",
-                                                       log.stdout + log.stderr))
+    # pasdoc stops the whole run on a missing @includeCode file: it runs on a
+    # mirror of the tree (links to the files) where each missing one is empty.
+    sources = unit_sources(units, args.includes)
+    at, stand_ins = mirror_for_include_code(sources, work)
+    learn_links(sources)
+    # Helpunit documents public and published members; pasdoc, told so, too.
+    pasdoc = ["pasdoc", "--format", "simplexml", "--visible-members", "public,published", "--output", work + "/xml"] + \
+             ["-I" + at(d) for d in args.includes] + ["-D" + s for s in symbols] + [at(u) for u in units]
+    helpunit = [args.helpunit, "-o", work + "/help/units.txt"] + \
+               sum([["-I", d] for d in args.includes], []) + sum([["-D", s] for s in args.defines], []) + units
+    # Verbosity 3 logs "Excluding item Name": a unit marked @exclude is read
+    # completely but gets no XML file.
+    log = subprocess.run(pasdoc[:1] + ["--verbosity", "3"] + pasdoc[1:], capture_output=True, text=True,
+                         errors="replace")
+    log_text = log.stdout + log.stderr
+    with open(work + "/pasdoc.log", "w") as f:
+        f.write(log_text)
+    print(f"pasdoc's log: {work}/pasdoc.log" + (f" (on a mirror, {stand_ins} missing @includeCode files empty)"
+                                                if stand_ins else ""))
+    if "Fatal Error" in log_text:
+        sys.exit("pasdoc stopped: " + [l for l in log_text.splitlines() if "Fatal" in l][0])
+    pasdoc_broken = set(m.lower() for m in re.findall(r"Error EPasDoc: .* while parsing unit (\S+?)\.\w+,", log_text))
+    excluded = set(m.lower() for m in re.findall(r"Excluding item (\S+)", log_text))
+    xml_of = {}  # a unit's file name (lower case, no extension) -> its XML file, named after the unit
+    for f in os.listdir(work + "/xml"):
+        with open(os.path.join(work, "xml", f), encoding="utf-8", errors="replace") as x:
+            m = re.search(r'<unit name="([^"]+)"', x.read(4096))
+        if m:
+            xml_of[os.path.splitext(os.path.basename(m.group(1)))[0].lower()] = f
     subprocess.run(helpunit, capture_output=True)
     sources = sorted(os.path.join(work, "help", f) for f in os.listdir(work + "/help"))
     ours = helpunit_items(sources)
@@ -212,13 +364,19 @@ def main():
     total = same = 0
     missing, other_words = [], []
     compared_units = 0
+    unexplained = []  # read by pasdoc without a fault, yet no XML file and not excluded
     for unit in units:
         base = os.path.splitext(os.path.basename(unit))[0].lower()
-        xml_files = [f for f in os.listdir(work + "/xml") if f.lower() == base + ".xml"]
-        if base in pasdoc_broken or unit in helpunit_broken or not xml_files:
+        if base in pasdoc_broken or unit in helpunit_broken:
             continue
-        theirs = pasdoc_items(os.path.join(work, "xml", xml_files[0]))
-        mine = ours.get(base, {})
+        if base not in xml_of:
+            if unit_name(unit).lower() in excluded:
+                compared_units += 1  # pasdoc lists none of its items
+            else:
+                unexplained.append(unit)
+            continue
+        theirs = pasdoc_items(os.path.join(work, "xml", xml_of[base]))
+        mine = ours.get(os.path.splitext(xml_of[base])[0].lower(), {})
         mine_lower = {(p.lower(), k): v for (p, k), v in mine.items()}
         compared_units += 1
         for (path, kind), descriptions in theirs.items():
@@ -231,15 +389,19 @@ def main():
                     candidates = mine_lower.get((path.lower(), "helper"))
                 if candidates is None:
                     missing.append(f"{unit}: {path} {kind}")
-                elif d in candidates:
+                elif any(matches(alt, c) for alt in d for c in candidates):
                     same += 1
                 else:
-                    c = candidates[0]
+                    d = d[0]
+                    c = shown_words(candidates[0])
                     k = next((i for i in range(min(len(d), len(c))) if d[i] != c[i]), min(len(d), len(c)))
                     other_words.append(f"{unit}: {path} {kind}: from word {k}: pasdoc {' '.join(d[max(0, k - 2):k + 8])!r}"
                                        f" / Helpunit {' '.join(c[max(0, k - 2):k + 8])!r}")
     print(f"units given: {len(units)}; read completely by pasdoc: {len(units) - len(pasdoc_broken & set(os.path.splitext(os.path.basename(u))[0].lower() for u in units))},"
-          f" by Helpunit: {len(units) - len(helpunit_broken)}; compared: {compared_units}")
+          f" by Helpunit: {len(units) - len(helpunit_broken)}; compared: {compared_units}"
+          f" ({sum(1 for u in units if unit_name(u).lower() in excluded)} of them marked @exclude)")
+    if unexplained:
+        print(f"  read by pasdoc without a fault but written nowhere: {' '.join(unexplained)}")
     print(f"pasdoc's items: {total}; documented by Helpunit with the same name, kind and description words: "
           f"{same} ({100.0 * same / max(total, 1):.2f} %)")
     print(f"  not found by name and kind: {len(missing)}; other description words: {len(other_words)}")

@@ -182,9 +182,16 @@ struct Reader {
       List(out, arg, false);
       AddBreak(out, DocRunKind::kParagraph);
     } else if (tag == "url") {
+      // The help window cannot open an address, so the reader is shown it:
+      // "text (address)", or the address alone.
       auto [address, shown] = FirstWord(arg);
       std::size_t b = shown.find_first_not_of(" \t\r\n");
-      AddText(out, b == std::string_view::npos ? std::string_view(address) : shown.substr(b));
+      if (b == std::string_view::npos) {
+        AddText(out, address);
+      } else {
+        AddText(out, shown.substr(b, shown.find_last_not_of(" \t\r\n") + 1 - b));
+        AddText(out, " (" + std::string(address) + ")");
+      }
     } else if (tag == "br") {
       AddBreak(out, DocRunKind::kLineBreak);
     } else if (tag == "name") {

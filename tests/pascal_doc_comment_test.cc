@@ -118,7 +118,7 @@ TEST(PascalDocComment, ListsWithAndWithoutParentheses) {
       {"@unorderedList(@item first @code(a) @item second)", "I[-]T[ first a ]I[-]T[ second]"},
       {"@definitionList(@itemLabel(Key) @item(what it does))", "I[-]T[Key:]I[-]T[what it does]"},
       {"@orderedList(@itemSpacing(compact) @item(x))", "I[1.]T[x]"},
-      {"See @url(https://example.org the site) @groupBegin", "T[See the site]"},
+      {"See @url(https://example.org the site) @groupBegin", "T[See the site (https://example.org)]"},
   };
   for (const Case& c : cases) {
     std::vector<pascal::Report> reports;

@@ -192,3 +192,74 @@ TEST(PascalParser, GenericParameterListsOfEveryShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// "name=comment" for every declaration with comments, members after their
+// owner; a comment's lines joined by "|", several comments by " + ".
+std::string Comments(const std::vector<pascal::Decl>& decls) {
+  std::string out;
+  for (const pascal::Decl& d : decls) {
+    if (!d.comments.empty()) {
+      if (!out.empty()) out += "; ";
+      out += d.name + "=";
+      for (std::size_t i = 0; i < d.comments.size(); ++i) {
+        std::string text = d.comments[i].text;
+        std::size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+        text = b == std::string::npos ? "" : text.substr(b, e + 1 - b);
+        for (std::size_t nl; (nl = text.find("\n ")) != std::string::npos;) text.replace(nl, 2, "|");
+        out += (i ? " + " : "") + text;
+      }
+    }
+    std::string inner = Comments(d.members);
+    if (!inner.empty()) out += (out.empty() ? "" : "; ") + inner;
+  }
+  return out;
+}
+
+TEST(PascalParser, WhichCommentDocumentsADeclaration) {
+  struct Case {
+    const char* interface;
+    const char* comments;
+  } cases[] = {
+      // A comment inside a declaration's value documents the next one.
+      {"const\n {a} A = {x} 1;\n B = 2;\n C = 3;", "A=a; B=x"},
+      // A trailing // comment and a // heading on the next line join.
+      {"const\n C = 3; // after C\n // heading:\n D = 4; // after D\n E = 5;", "D=after C|heading:; E=after D"},
+      // A run of // comments joins over blank lines; a brace comment replaces.
+      {"var\n // l1\n\n // l2\n V4: Byte;\n {a}{b}\n V5: Byte;\n {a}\n // b\n V6: Byte;\n // a\n {b}\n V7: Byte;",
+       "V4=l1|l2; V5=b; V6=b; V7=b"},
+      // A comment among a routine's directives documents the next routine.
+      {"{doc} procedure P; overload; // next\nprocedure P(X: Byte); overload;\nprocedure Q; { dir } overload;\n"
+       "procedure R;",
+       "P=doc; P=next; R=dir"},
+      // Comments in parameters and result types document nothing.
+      {"procedure P(A: Byte {in});\nprocedure Q;\nfunction F: {r} Byte;\nprocedure R;\nprocedure S {name};\n"
+       "procedure T;",
+       "T=name"},
+      // Nor in a procedural type, but a reference type's last comment counts.
+      {"type\n TP = procedure(A: Byte {x}) {y} of object;\n T1 = Byte;\n"
+       " TR = reference to procedure(X: Byte) {ref};\n T2 = Byte;\n TV = record F: procedure(X: Byte {f}); end;\n"
+       " T3 = Byte;",
+       "T2=ref"},
+      // After an enumeration's last value, the comment goes to the next type.
+      {"type\n TE = (a, b // last\n );\n TN = Byte;", "TN=last"},
+      // A structure's semicolon ends what its last member left; section words do not.
+      {"type\n TC = class {c} (TObject)\n F: Byte; {f}\n private\n G: Byte; {g}\n end {h};\n {after} TD = Byte;\n"
+       " TE = class(TObject) {x};\n TF = Byte;",
+       "F=c; G=f; TD=after"},
+      // The word uses ends what came before it; a comment in its list goes on.
+      {"{gone}\nuses SysUtils, {kept} Classes;\ntype TA = Byte;", "TA=kept"},
+      // In a list of names, a name without a comment shares the first one's.
+      {"var\n {cd} C, D: Byte;\n A1, {b} A2: Byte;\n V: {inside} Byte;\n W: Byte;", "C=cd; D=cd; A2=b; W=inside"},
+      // A back comment documents the declaration before it and only that one.
+      {"const\n {front} A = 3; //< back\n B = 4;", "A=front + back"},
+  };
+  for (const Case& c : cases) {
+    pascal::ParseResult r = Parse(Unit(c.interface));
+    EXPECT_EQ(r.failures, 0u) << c.interface;
+    EXPECT_EQ(Comments(r.unit.decls), c.comments) << c.interface;
+  }
+}
+
+}  // namespace

@@ -399,3 +399,30 @@ TEST(Helpunit, ManySameNamedScopesAreSearchedOncePerName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help window cannot open an address, so a reader is shown it.
+TEST(Helpunit, AnAddressIsShownWithItsText) {
+  struct Case {
+    const char* comment;
+    const char* shown;
+  } cases[] = {
+      {"Visit @url(https://example.org/a the site).", "Visit the site (https://example.org/a)."},
+      {"Visit @url(https://example.org/b).", "Visit https://example.org/b."},
+      {"Visit @url(https://example.org/c   spaced  words  ).", "Visit spaced words (https://example.org/c)."},
+      {"Visit @url(mailto:someone@example.org someone).", "Visit someone (mailto:someone@example.org)."},
+  };
+  std::string unit = "unit Web;\ninterface\nconst\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    unit += "  { " + std::string(cases[i].comment) + " }\n  C" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  }
+  unit += "implementation\nend.\n";
+  Result r = RunUnits({{"web.pas", unit}}, {"web.pas"});
+  const std::string& s = r.run.parts.at(0).source;
+  for (const Case& c : cases) {
+    EXPECT_NE(s.find(std::string("\r\n") + c.shown + "\r\n"), std::string::npos) << c.comment;
+  }
+}
+
+}  // namespace
