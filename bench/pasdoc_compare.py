@@ -3,20 +3,39 @@
 
 Runs pasdoc --format simplexml and Helpunit on the units given, with the same
 include folders and symbols, and prints:
+  - where pasdoc's log of the run is kept;
   - the units each reads completely (pasdoc: no "Error EPasDoc" for the unit;
-    Helpunit: no report but warnings when the unit is read alone);
+    Helpunit: no report but warnings when the unit is read alone), and how
+    many units both read completely; a unit pasdoc logs as "Excluding item"
+    (marked @exclude) is read completely and lists no items;
   - on the units both read completely, the share of pasdoc's items that
     Helpunit documents with the same name (qualified by the structure), the
-    same kind and the same description words, with the first differences;
+    same kind and the same description words, with the differences
+    (--show N of each sort);
   - with --time, the two whole runs timed in turn, three pairs, and the
     median ratio of their wall times.
 
   bench/pasdoc_compare.py --helpunit build/unitdoc/Helpunit [-I DIR]... [-D SYM]...
-      [--exclude NAME]... [--time] UNIT.pas...
+      [--exclude NAME]... [--time] [--show N] UNIT.pas...
+
+The same description words: the words (letters, digits, _) in the order
+pasdoc's XML and Helpunit's topic give them, with two differences of form
+counted the same and nothing else:
+  - a cross reference: pasdoc's simplexml writes @link(Target Text) as the
+    target the author wrote, Helpunit shows the text. Helpunit's ~text~:N
+    counts as the words of its text, of the path of topic N (its title's
+    first word), or of a trailing part of that path (Camera.Direction for
+    TCastleCamera.Direction). Where the help source shows a link as plain
+    text (its target is in another help file, or found nowhere), the words
+    of a Text the sources give as @link(Target Text) count as Target's too.
+    A link glued to a word (<i@link(X)) makes one word with it, as in pasdoc.
+  - an address: pasdoc writes @url(ADDRESS text) as "ADDRESS (text)",
+    Helpunit as "text (ADDRESS)"; either order counts.
 
 The symbols are those fpc predefines (asked of fpc -va, as the build does),
-plus the -D ones; --exclude leaves a unit out of both runs (pasdoc stops the
-whole run when an @include file is missing).
+plus the -D ones; --exclude leaves a unit out of both runs. pasdoc stops the
+whole run on a missing @includeCode file: then it runs on a tree of links to
+the files, in the work folder, with an empty file in each missing one's place.
 """
 import argparse
 import collections
@@ -365,6 +384,7 @@ def main():
     missing, other_words = [], []
     compared_units = 0
     unexplained = []  # read by pasdoc without a fault, yet no XML file and not excluded
+    excluded_units = 0
     for unit in units:
         base = os.path.splitext(os.path.basename(unit))[0].lower()
         if base in pasdoc_broken or unit in helpunit_broken:
@@ -372,6 +392,7 @@ def main():
         if base not in xml_of:
             if unit_name(unit).lower() in excluded:
                 compared_units += 1  # pasdoc lists none of its items
+                excluded_units += 1
             else:
                 unexplained.append(unit)
             continue
@@ -399,7 +420,7 @@ def main():
                                        f" / Helpunit {' '.join(c[max(0, k - 2):k + 8])!r}")
     print(f"units given: {len(units)}; read completely by pasdoc: {len(units) - len(pasdoc_broken & set(os.path.splitext(os.path.basename(u))[0].lower() for u in units))},"
           f" by Helpunit: {len(units) - len(helpunit_broken)}; compared: {compared_units}"
-          f" ({sum(1 for u in units if unit_name(u).lower() in excluded)} of them marked @exclude)")
+          f" ({excluded_units} of them marked @exclude)")
     if unexplained:
         print(f"  read by pasdoc without a fault but written nowhere: {' '.join(unexplained)}")
     print(f"pasdoc's items: {total}; documented by Helpunit with the same name, kind and description words: "

@@ -8,12 +8,14 @@
 //   - a declaration takes the slot when the reader meets its first word
 //     (the name, or `procedure`, `class`, `property` ...): the slot is then
 //     empty, and the next declaration gets no comment until one is read;
-//     so a comment anywhere inside a declaration (its value, a `uses` list,
-//     after a section word) documents the next one;
+//     so a comment anywhere inside a declaration (its value, its
+//     directives, a `uses` list, after a section word) documents the next one;
+//   - in a list of names (A, B: Integer) each name takes the slot, and one
+//     that finds it empty shares the first name's comment;
 //   - comments inside a routine's parameters and result type, and inside a
-//     procedural type, are never read into the slot;
-//   - the word `uses` and the `end` of a record, object, class or interface
-//     empty the slot;
+//     procedural type (not a `reference to` one), are never read into the slot;
+//   - the word `uses`, and the semicolon after a record's, object's, class's
+//     or interface's `end`, empty the slot;
 //   - back comments (`//<`, `{<`) document the declaration before them and
 //     never enter the slot.
 #pragma once
