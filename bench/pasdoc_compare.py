@@ -9,7 +9,9 @@ include folders and symbols, and prints:
     many units both read completely; a unit pasdoc logs as "Excluding item"
     (marked @exclude) is read completely and lists no items;
   - on the units both read completely, the share of pasdoc's items that
-    Helpunit documents with the same name (qualified by the structure), the
+    Helpunit documents with the same name (qualified by the structure; where
+    a topic's title shows only the path's start...end, the topic's longest
+    index entry with that start and end), the
     same kind and the same description words, with the differences
     (--show N of each sort);
   - with --time, the two whole runs timed in turn, three pairs, and the
@@ -40,6 +42,7 @@ the files, in the work folder, with an empty file in each missing one's place.
 import argparse
 import collections
 import functools
+import math
 import os
 import re
 import shutil
@@ -278,31 +281,42 @@ def helpunit_items(sources):
         with open(source, encoding="cp437") as f:
             lines = [l.rstrip("\r\n") for l in f]
         end = lines.index("%INDEX")
+        keywords = collections.defaultdict(list)  # label -> its index entries
+        for line in lines[end + 1:]:
+            if line == "%END":
+                break
+            keyword, _, label = line.rpartition(" ")
+            keywords[int(label)].append(keyword)
+
+        def full_path(label, shown):
+            """A title too wide for the window shows its path's start...end:
+            the longest index entry of the topic with that start and end."""
+            if "..." not in shown:
+                return shown
+            start, _, tail = shown.partition("...")
+            found = [k for k in keywords[label] if k.startswith(start) and k.endswith(tail)]
+            return max(found, key=len) if found else shown
+
         starts = [i for i in range(1, end) if re.fullmatch(r"%-?\d+", lines[i])]
-        targets = {int(lines[i][1:]): lines[i + 1].split(" ")[0] for i in starts if i + 1 < end}
+        targets = {int(lines[i][1:]): full_path(int(lines[i][1:]), lines[i + 1].split(" ")[0])
+                   for i in starts if i + 1 < end}
         for n, start in enumerate(starts):
             body = lines[start + 1:(starts[n + 1] if n + 1 < len(starts) else end)]
             if len(body) < 2 or not body[1].startswith("Unit: ") or body[0].endswith(" (continued)"):
                 continue
             title = body[0]
             m = re.match(r"(\S+) (class )?(.+)$", title)
+            if not m:
+                continue
+            path, kind = targets[int(lines[start][1:])], m.group(3)
             unit = unlink(body[1]).split()[1]
             text, deprecated, i = [], [], 2
             while i < len(body) and body[i] != "":  # the place line, wrapped
                 i += 1
             while i < len(body) and body[i] == "":
                 i += 1
-            declaration = body[i] if i < len(body) else ""
             while i < len(body) and body[i].startswith("  "):  # the declaration
                 i += 1
-            if m:
-                path, kind = m.group(1), m.group(3)
-            else:  # a title wider than the window has no kind: a routine's or property's is its first word
-                d = re.match(r"\s*(?:class\s+)?(procedure|function|constructor|destructor|operator|property)\b",
-                             declaration)
-                if not d:
-                    continue
-                path, kind = title, d.group(1)
             # A heading's lines are indented, if it has any; a text's line may read "See also" too.
             while i < len(body) and not (body[i] in HEADINGS and (i + 1 == len(body) or body[i + 1] == "" or
                                                                  body[i + 1].startswith("  "))):
@@ -424,7 +438,7 @@ def main():
     if unexplained:
         print(f"  read by pasdoc without a fault but written nowhere: {' '.join(unexplained)}")
     print(f"pasdoc's items: {total}; documented by Helpunit with the same name, kind and description words: "
-          f"{same} ({100.0 * same / max(total, 1):.2f} %)")
+          f"{same} ({math.floor(10000 * same / max(total, 1)) / 100:.2f} %, rounded down)")
     print(f"  not found by name and kind: {len(missing)}; other description words: {len(other_words)}")
     for line in (missing[:args.show] + other_words[:args.show]):
         print("  " + line)
