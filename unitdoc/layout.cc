@@ -95,6 +95,19 @@ void Wrapper::Piece(std::string text, int target, bool spaced) {
   word_.push_back({std::move(text), target});
 }
 
+// Text next to text joins it where a blank stands between them: a line
+// holds a few spans, not one per word, and reads the same (no label or
+// digit meets another where they join).
+void Wrapper::Add(Span span) {
+  std::vector<Span>& spans = current_.spans;
+  if (span.target < 0 && !spans.empty() && spans.back().target < 0 && !span.text.empty() &&
+      !spans.back().text.empty() && (span.text.front() == ' ' || spans.back().text.back() == ' ')) {
+    spans.back().text += span.text;
+  } else {
+    spans.push_back(std::move(span));
+  }
+}
+
 void Wrapper::EndLine() {
   lines.push_back(std::move(current_));
   current_ = Line{};
@@ -112,10 +125,10 @@ void Wrapper::PlaceWord() {
   if (!open_) {
     column_ = started_ ? hang : indent;
     source_column_ = column_;
-    if (column_ > 0) current_.spans.push_back({std::string(column_, ' '), -1});
+    if (column_ > 0) Add({std::string(column_, ' '), -1});
     open_ = true;
   } else if (word_spaced_) {
-    current_.spans.push_back({" ", -1});
+    Add({" ", -1});
     ++column_;
     ++source_column_;
   }
@@ -128,23 +141,23 @@ void Wrapper::PlaceWord() {
     if (s.target >= 0 && column_ + ahead > width && column_ > hang) {
       EndLine();
       column_ = source_column_ = hang;
-      if (hang > 0) current_.spans.push_back({std::string(hang, ' '), -1});
+      if (hang > 0) Add({std::string(hang, ' '), -1});
       open_ = true;
     }
     // Text wider than the whole line is cut; a link stays whole.
     while (s.target < 0 && column_ + s.text.size() > width && column_ < width) {
       std::size_t room = width - column_;
       room = CutPoint(s.text, room);
-      current_.spans.push_back({s.text.substr(0, room), -1});
+      Add({s.text.substr(0, room), -1});
       s.text.erase(0, room);
       EndLine();
       column_ = source_column_ = hang;
-      if (hang > 0) current_.spans.push_back({std::string(hang, ' '), -1});
+      if (hang > 0) Add({std::string(hang, ' '), -1});
       open_ = true;
     }
     column_ += s.text.size();
     source_column_ += SourceWidth(s.text, s.target >= 0);
-    current_.spans.push_back(std::move(s));
+    Add(std::move(s));
   }
   word_.clear();
   word_width_ = 0;

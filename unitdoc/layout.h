@@ -80,6 +80,7 @@ struct Wrapper {
   std::size_t word_width_ = 0;
   bool word_spaced_ = false;
   void PlaceWord();
+  void Add(Span span);
   void EndLine();
 };
 
