@@ -30,12 +30,17 @@ struct Preprocessor {
   std::vector<bool> switches = std::vector<bool>(26, false);
   std::size_t includes = 0, included_bytes = 0;
   bool over_budget = false;
+  bool first_code = true;  // no code token kept yet
+  bool unit = false;       // the code begins with `unit`
+  bool keeping = true;     // false past a unit's `implementation`
+  std::uint32_t end_line = 1;  // where the last token read ends, kept or not
 
   bool Active() const { return branches.empty() || branches.back().active; }
   void Report(const Token& at, std::string message) {
     out.reports.push_back({at.file, at.line, at.column, std::move(message)});
   }
   void Process(std::string_view bytes, std::uint32_t file, const std::string& path, int depth);
+  void Keep(const Token& t);
 };
 
 std::string Trim(std::string_view text) {
@@ -198,6 +203,22 @@ bool Conditional(Preprocessor& pp, const Token& t, const std::string& name, cons
   return true;
 }
 
+// A unit's implementation is read for its directives (their includes,
+// conditions and reports) but none of its tokens is kept: the parser reads
+// a unit's interface only, and most of a unit's tokens are past it.
+void Preprocessor::Keep(const Token& t) {
+  end_line = t.end_line;
+  if (!keeping) return;
+  out.tokens.push_back(t);
+  if (t.kind == TokenKind::kComment) return;
+  if (first_code) {
+    unit = IsWord(t, "unit");
+    first_code = false;
+  } else if (unit && IsWord(t, "implementation")) {
+    keeping = false;
+  }
+}
+
 // Tokens are taken from the lexer one at a time, so only the ones read are
 // ever stored. The lexer's reports about the file come before the file's
 // other reports.
@@ -211,7 +232,7 @@ void Preprocessor::Process(std::string_view bytes, std::uint32_t file_index, con
   Token t;
   while ((t = NextToken(lexer)).kind != TokenKind::kEnd) {
     if (t.kind != TokenKind::kDirective) {
-      if (Active()) out.tokens.push_back(t);
+      if (Active()) Keep(t);
       continue;
     }
     std::string name, rest;
@@ -233,7 +254,7 @@ void Preprocessor::Process(std::string_view bytes, std::uint32_t file_index, con
         Token value = t;
         value.kind = TokenKind::kString;
         value.text = "''";
-        out.tokens.push_back(value);
+        Keep(value);
         continue;
       }
       std::string file;
@@ -301,7 +322,7 @@ PreprocessResult Preprocess(const PreprocessInput& input) {
   pp.Process(input.bytes, 0, input.path, 0);
   Token end;
   end.kind = TokenKind::kEnd;
-  end.line = pp.out.tokens.empty() ? 1 : pp.out.tokens.back().end_line;
+  end.line = pp.end_line;  // a report of the parser's at the end names the end of the unit
   pp.out.tokens.push_back(end);
   return std::move(pp.out);
 }

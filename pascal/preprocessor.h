@@ -1,7 +1,8 @@
 // The preprocessor: a file's tokens with its includes read in, its
 // conditions decided and its directives consumed. What comes out is code
 // and comments only, each token still marked with the file and line it
-// came from.
+// came from. Of a unit, the tokens end with the word `implementation`: the
+// rest is read for its directives only (includes, conditions, reports).
 //
 // Include files are found as the compiler finds them: beside the file that
 // names them, then in the include folders in order; a name without an

@@ -113,6 +113,30 @@ TEST(PascalPreprocessor, BadDirectivesAreReportedNeverFatal) {
   }
 }
 
+// The parser reads a unit's interface only: past `implementation` nothing
+// is kept, but the directives there are still read and reported.
+TEST(PascalPreprocessor, AUnitsImplementationIsReadForItsDirectivesOnly) {
+  struct Case {
+    const char* source;
+    const char* code;
+  } cases[] = {
+      {"{ about } unit U; interface const A = 1; implementation {$I late.inc} {$I gone.inc} {$IF NOPE} x {$ENDIF} B\nend.",
+       "unit U ; interface const A = 1 ; implementation"},
+      {"program P; {$I late.inc} {$I gone.inc} {$IF NOPE} x {$ENDIF} B\nend.", "program P ; late B end ."},
+  };
+  for (const Case& c : cases) {
+    Files files;
+    files.bytes["src/late.inc"] = "late";
+    pascal::PreprocessResult r = Preprocess(c.source, files);
+    EXPECT_EQ(Code(r), c.code) << c.source;
+    EXPECT_EQ(r.files.back(), "src/late.inc") << c.source;
+    ASSERT_EQ(r.reports.size(), 2u) << c.source;
+    EXPECT_EQ(r.reports[0].message, "Include file not found: gone.inc");
+    EXPECT_EQ(r.unevaluated, 1u);
+    EXPECT_EQ(r.tokens.back().line, 2u) << "the end is where the unit ends";
+  }
+}
+
 // A file's own reading faults come first, then its directives' reports in
 // order, an include's reports where the include stands.
 TEST(PascalPreprocessor, ReportsComeInReadingOrderOverIncludes) {
