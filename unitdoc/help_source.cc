@@ -256,45 +256,51 @@ std::vector<HelpPart> WriteHelpSources(const Catalog& catalog, const Topics& top
     indexes.emplace_back();
     for (const std::string& k : topics.list[kCoverTopic].keywords) indexes.back().Add(k);
   };
-  // Whether topics [first, end) fit the current part; they are added to its
-  // index either way and taken out again when they do not fit.
-  auto fits = [&](std::size_t first, std::size_t end) {
-    Cost more;
-    for (std::size_t t = first; t < end; ++t) more += costs[t];
-    PartIndex& index = indexes.back();
-    for (std::size_t t = first; t < end; ++t) {
-      for (const std::string& k : topics.list[t].keywords) index.Add(k);
-    }
-    more.index = index.bytes;
-    bool ok = Fits(used.back(), more, limits);
-    for (std::size_t t = first; t < end; ++t) {
-      for (const std::string& k : topics.list[t].keywords) index.Remove(k);
-    }
-    return ok;
-  };
-  auto take = [&](std::size_t first, std::size_t end) {
+  // Topics [first, end) into the current part, whether they fit or not.
+  auto place = [&](std::size_t first, std::size_t end) {
     for (std::size_t t = first; t < end; ++t) {
       parts.back().push_back(static_cast<int>(t));
       Cost c = costs[t];
       c.index = 0;
       used.back() += c;
-      for (const std::string& k : topics.list[t].keywords) indexes.back().Add(k);
       part_of[t] = static_cast<int>(parts.size()) - 1;
     }
+  };
+  auto add_keywords = [&](std::size_t first, std::size_t end, bool adding) {
+    PartIndex& index = indexes.back();
+    for (std::size_t t = first; t < end; ++t) {
+      for (const std::string& k : topics.list[t].keywords) adding ? index.Add(k) : index.Remove(k);
+    }
+  };
+  // Topics [first, end) into the current part if they fit it, their
+  // keywords in its index; false, and the part as it was, if they do not.
+  auto place_if_fits = [&](std::size_t first, std::size_t end) {
+    Cost more;
+    for (std::size_t t = first; t < end; ++t) more += costs[t];
+    add_keywords(first, end, true);
+    more.index = indexes.back().bytes;
+    if (!Fits(used.back(), more, limits)) {
+      add_keywords(first, end, false);
+      return false;
+    }
+    place(first, end);
+    return true;
   };
   open_part();
   for (std::size_t first = 1; first < topics.list.size();) {
     std::size_t end = first + 1;
     while (end < topics.list.size() && topics.list[end].unit == topics.list[first].unit) ++end;
-    if (!fits(first, end) && !parts.back().empty()) open_part();
-    if (fits(first, end)) {
-      take(first, end);
-    } else {
-      // A unit more than one file holds: its topics go on in the next files.
-      for (std::size_t t = first; t < end; ++t) {
-        if (!fits(t, t + 1) && !parts.back().empty()) open_part();
-        take(t, t + 1);
-      }
+    bool placed = place_if_fits(first, end);
+    if (!placed && !parts.back().empty()) {
+      open_part();
+      placed = place_if_fits(first, end);
+    }
+    // A unit more than one file holds: its topics go on in the next files.
+    for (std::size_t t = first; !placed && t < end; ++t) {
+      if (place_if_fits(t, t + 1)) continue;
+      if (!parts.back().empty()) open_part();
+      add_keywords(t, t + 1, true);
+      place(t, t + 1);
     }
     first = end;
   }
