@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "test_support.h"
+
 #include "authoring/checks.h"
 #include "authoring/outline.h"
 #include "compiler/compile.h"
@@ -207,6 +209,30 @@ TEST(Helpunit, FaultsInAUnitAreReportedInMovrelsFormAndTheRestIsKept) {
   EXPECT_EQ(r.index.count("A"), 1u);
   EXPECT_EQ(r.index.count("P"), 1u);
   EXPECT_EQ(Compile(r.run.parts[0].source), std::vector<std::string>{});
+}
+
+// A unit topic of some thousand short cross references, in a help file
+// whose compression table leaves out most of their characters and their
+// marks: the topic is cut where the marks' codes, not only its letters',
+// would fill it. (An input the fuzzer found: the first byte is the mode,
+// the include file's bytes follow the marker.)
+TEST(Helpunit, ATopicOfShortLinksIsCutBeforeItsCodesRunOut) {
+  std::string input = testing_support::ReadFile(PROJECT_ROOT_DIR
+                                                "/fuzz/regressions/fuzz_pascal_reader/short_links_among_rare_characters");
+  const std::string marker = "\n//INCLUDE\n";
+  std::size_t split = input.find(marker);
+  ASSERT_NE(split, std::string::npos);
+  unitdoc::UnitRun run;
+  run.options.mode = pascal::Mode::kObjFpc;
+  run.options.units = {"u.pas"};
+  unitdoc::RunUnits(run, [&](const std::string& path, std::string& bytes) {
+    bytes = path == "u.pas" ? input.substr(1, split - 1) : input.substr(split + marker.size());
+    return true;
+  });
+  ASSERT_FALSE(run.parts.empty());
+  for (const unitdoc::HelpPart& part : run.parts) {
+    EXPECT_EQ(Compile(part.source), std::vector<std::string>{}) << part.help_file;
+  }
 }
 
 // Many small units with small limits: the parts compile, each holds whole

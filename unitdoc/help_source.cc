@@ -14,8 +14,13 @@ namespace unitdoc {
 namespace {
 
 // Codes a line can take at most: three for a character outside the
-// compression table, one for the line's end.
-std::size_t LineCodes(const Line& line) { return 3 * Width(line) + 1; }
+// compression table, as many for each of the two marks around a cross
+// reference, one for the line's end.
+std::size_t LineCodes(const Line& line) {
+  std::size_t links = 0;
+  for (const Span& s : line.spans) links += s.target >= 0 ? 1 : 0;
+  return 3 * Width(line) + 6 * links + 1;
+}
 
 constexpr std::size_t kTitleCodes = 3 * kWindowWidth + 1;
 constexpr std::size_t kMoreLineCodes = 3 * 40 + 1;  // "More:" and its cross reference
