@@ -74,7 +74,7 @@ struct Reader {
     std::size_t end = s.find(delimiter, start);
     if (end == std::string_view::npos) end = s.size();
     std::string_view inside = s.substr(start, end - start);
-    pos = end + 1;
+    pos = end < s.size() ? end + 1 : end;  // an unclosed one ends with the comment
     while (pos < s.size() && s[pos] != ')') ++pos;
     if (pos < s.size()) ++pos;
     return inside;

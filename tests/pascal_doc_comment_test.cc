@@ -35,6 +35,7 @@ TEST(PascalDocComment, DescriptionsWithInlineTags) {
       {"@name of @classname is @true, @false or @nil.", "T[Item of TOwner is True, False or nil.]"},
       {"Mail me@example.org, write @@ and @(.", "T[Mail me@example.org, write @ and (.]"},
       {"@longcode(# a := 1;\n b := 2; #)", "C[ a := 1;\n b := 2;]"},
+      {"Then @longcode(# never closed", "T[Then ]C[ never closed]"},
       {"@unorderedList(@item(one) @item(two))", "I[-]T[one]I[-]T[two]"},
       {"@orderedList(@item(a) @item(b))", "I[1.]T[a]I[2.]T[b]"},
       {"x @html(<b>) y", "T[x  y]"},
