@@ -97,13 +97,15 @@ struct Writer {
 
 }  // namespace
 
-GeneratedUnit GenerateUnit(const std::string& name, unsigned seed, int classes) {
+GeneratedUnit GenerateUnit(const std::string& name, unsigned seed, int classes, bool references) {
   GeneratedUnit unit;
   unit.name = name;
   Writer w{unit, std::mt19937(seed), {}, {}};
   std::string& in = w.interface;
   in += "{ The unit " + name + ", generated. }\nunit " + name + ";\n\n{$mode objfpc}{$H+}\n{$modeswitch advancedrecords}\n"
-        "{$modeswitch typehelpers}\n{$modeswitch nestedprocvars}\n\ninterface\n\nuses SysUtils, Classes;\n\n";
+        "{$modeswitch typehelpers}\n{$modeswitch nestedprocvars}\n";
+  if (references) in += "{$modeswitch functionreferences}\n";
+  in += "\ninterface\n\nuses SysUtils, Classes;\n\n";
   in += "const\n  { A plain constant. }\n  Const1 = 42;\n  { A typed one. }\n  Const2: Integer = 7;\n"
         "  { An expression. }\n  Const3 = Const1 * 2 + Ord('A');\n  Const4 = 'text''s' + #13#10;\n\n"
         "resourcestring\n  { A message. }\n  SMessage = 'Something happened';\n\n";
@@ -136,6 +138,14 @@ GeneratedUnit GenerateUnit(const std::string& name, unsigned seed, int classes) 
                         "TList0", "TIntList0", "TStringHelper0", "TPointHelper0", "TObjectHelper0"}) {
     w.Public(t);
     w.Public(name + "." + t);
+  }
+  if (references) {
+    in += "  { A function to call back. }\n  TCallback0 = reference to function(X: Integer): Integer;\n"
+          "  TAction0 = reference to procedure(const S: string);\n";
+    for (const char* t : {"TCallback0", "TAction0"}) {
+      w.Public(t);
+      w.Public(name + "." + t);
+    }
   }
   for (const char* m : {"cRed", "cBlue", "TColour0.cGreen", "TPoint0.X", "TPoint0.Y", "TPoint0.Length", "TPoint0.+",
                         "TVariant0.Kind", "TVariant0.AsInt", "TVariant0.AsBytes", "TOld0.Value", "TOld0.Reset",

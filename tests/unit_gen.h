@@ -16,6 +16,8 @@ struct GeneratedUnit {
 };
 
 /// A unit named `name` with `classes` classes; `seed` varies the shapes.
-GeneratedUnit GenerateUnit(const std::string& name, unsigned seed, int classes);
+/// `references` adds procedural types `reference to`, which only newer
+/// compilers accept.
+GeneratedUnit GenerateUnit(const std::string& name, unsigned seed, int classes, bool references);
 
 }  // namespace unitgen

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,7 @@ std::set<std::string> IndexKeywords(const std::vector<unitdoc::HelpPart>& parts)
 
 TEST(HelpunitGenerated, EveryPublicIdentifierIsInTheIndex) {
   for (unsigned seed : {1u, 2u, 3u}) {
-    unitgen::GeneratedUnit unit = unitgen::GenerateUnit("Gen" + std::to_string(seed), seed, 6);
+    unitgen::GeneratedUnit unit = unitgen::GenerateUnit("Gen" + std::to_string(seed), seed, 6, true);
     unitdoc::UnitRun run;
     run.options.units = {"gen.pas"};
     unitdoc::RunUnits(run, [&](const std::string&, std::string& bytes) {
@@ -52,11 +53,24 @@ TEST(HelpunitGenerated, EveryPublicIdentifierIsInTheIndex) {
 }
 
 #ifdef FPC_PATH
+// True when the compiler, run in `dir`, accepts `reference to` types.
+bool FpcTakesFunctionReferences(const std::filesystem::path& dir) {
+  std::ofstream(dir / "refprobe.pas") << "unit RefProbe;\n{$mode objfpc}{$modeswitch functionreferences}\ninterface\n"
+                                         "type\n  TF = reference to function(X: Integer): Integer;\n"
+                                         "implementation\nend.\n";
+  std::string command = "cd '" + dir.string() + "' && " FPC_PATH " -vw -Sew refprobe.pas > refprobe.log 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
 TEST(HelpunitGenerated, TheUnitsAreValidPascal) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("unitgen." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
+  bool references = FpcTakesFunctionReferences(dir);
+  if (!references) {
+    std::printf("note: %s does not take 'reference to' types; the units are checked without them\n", FPC_PATH);
+  }
   for (unsigned seed : {1u, 2u, 3u}) {
-    unitgen::GeneratedUnit unit = unitgen::GenerateUnit("Gen" + std::to_string(seed), seed, 6);
+    unitgen::GeneratedUnit unit = unitgen::GenerateUnit("Gen" + std::to_string(seed), seed, 6, references);
     std::string file = "gen" + std::to_string(seed) + ".pas";
     std::ofstream(dir / file) << unit.source;
     std::string command = "cd '" + dir.string() + "' && " FPC_PATH " -vw -Sew " + file + " > fpc" +
