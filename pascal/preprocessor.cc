@@ -263,7 +263,10 @@ void Preprocessor::Process(std::string_view bytes, std::uint32_t file_index, con
       if (over_budget) {
         continue;
       } else if (depth >= kMaxIncludeDepth) {
-        Report(t, "Include files nested too deep: " + include);
+        // Only a file that includes itself nests this deep: its copies
+        // would repeat this report for every include they hold.
+        over_budget = true;
+        Report(t, "Include files nested too deep; the rest are left out: " + include);
       } else if (!FindInclude(*this, path, include, file, included)) {
         Report(t, "Include file not found: " + include);
       } else if (++includes > kMaxIncludes || (included_bytes += included.size()) > kMaxIncludedBytes) {

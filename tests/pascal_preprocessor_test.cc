@@ -94,19 +94,23 @@ TEST(PascalPreprocessor, BadDirectivesAreReportedNeverFatal) {
     const char* message;
   } cases[] = {
       {"{$I missing.inc} a", "Include file not found: missing.inc"},
-      {"{$I self.inc}", "Include files nested too deep: self.inc"},
+      {"{$I self.inc}", "Include files nested too deep; the rest are left out: self.inc"},
       {"{$ENDIF} a", "{$ENDIF} without {$IF}"},
       {"{$ELSE} a", "{$ELSE} without {$IF}"},
       {"{$IFDEF A} a", "{$IF} without {$ENDIF} at the end of the file"},
       {"{$MODE PASCAL99}", "Unknown mode: PASCAL99"},
-      // Four includes of a file that includes itself four times: 4^32 reads
-      // unless the unit's includes are bounded.
-      {"{$I four.inc}", "Too many include files read for one unit; the rest are left out: four.inc"},
+      // A file that includes itself four times: 4^32 reads unless the
+      // first one too deep ends the including.
+      {"{$I four.inc}", "Include files nested too deep; the rest are left out: four.inc"},
+      // A file that includes another 2,001 times.
+      {"{$I wide.inc}", "Too many include files read for one unit; the rest are left out: leaf.inc"},
   };
   for (const Case& c : cases) {
     Files files;
     files.bytes["src/self.inc"] = "{$I self.inc}";
     files.bytes["src/four.inc"] = "a {$I four.inc} {$I four.inc} {$I four.inc} {$I four.inc}";
+    files.bytes["src/leaf.inc"] = "a";
+    for (int i = 0; i < 2001; ++i) files.bytes["src/wide.inc"] += "{$I leaf.inc}\n";
     pascal::PreprocessResult r = Preprocess(c.source, files, {{"A", ""}});
     ASSERT_FALSE(r.reports.empty()) << c.source;
     EXPECT_EQ(r.reports.back().message, c.message) << c.source;

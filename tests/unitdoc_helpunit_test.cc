@@ -452,3 +452,25 @@ TEST(Helpunit, AnAddressIsShownWithItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fault in a file read many times is one report: a file that includes
+// itself 1,000 times used to repeat its report for every include of every
+// copy (2 million lines), and a file included three times its syntax error.
+TEST(Helpunit, AFaultInAFileReadManyTimesIsReportedOnce) {
+  std::string self;
+  for (int i = 0; i < 1000; ++i) self += "{$I self.inc}\n";
+  Result r = RunUnits({{"rep.pas", "unit Rep;\ninterface\nconst\n{$I bad.inc}\n{$I bad.inc}\n{$I bad.inc}\n"
+                                   "{$I self.inc}\nimplementation\nend.\n"},
+                       {"self.inc", self},
+                       {"bad.inc", "  { A @weird tag. }\n  A = 1;\n  B 2;\n"}},
+                      {"rep.pas"});
+  std::istringstream reports(unitdoc::FormatReports(r.run));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(reports, line);) lines.push_back(line.substr(0, line.find(':')));
+  EXPECT_EQ(lines, (std::vector<std::string>{"File self.inc\r", "1        Include files nested too deep; the rest are left out",
+                                             "File bad.inc\r", "3        Syntax error", "1        Warning"}));
+}
+
+}  // namespace

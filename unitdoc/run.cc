@@ -1,6 +1,9 @@
 #include "unitdoc/run.h"
 
+#include <map>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "compiler/compile.h"
 #include "pascal/parser.h"
@@ -52,19 +55,25 @@ void RunUnits(UnitRun& run, const ReadFile& read_file) {
     bytes = found->second;
     return true;
   };
+  // A fault is reported once, however often its file was read (an include
+  // file that includes itself repeats its faults at every level).
+  std::set<std::tuple<std::string, std::uint32_t, std::string>> reported;
+  auto report = [&](UnitReport r) {
+    if (reported.emplace(r.file, r.line, r.message).second) run.reports.push_back(std::move(r));
+  };
   pascal::Symbols symbols = StartSymbols(run.options);
   for (const std::string& path : run.options.units) {
     std::string_view bytes;
     if (!caching(path, bytes)) {
-      run.reports.push_back({path, 0, "Cannot read the unit", true});
+      report({path, 0, "Cannot read the unit", true});
       run.exit_code = kRefused;
       continue;
     }
     pascal::PreprocessInput input{path, bytes, run.options.include_dirs, symbols, run.options.mode, caching};
     pascal::PreprocessResult pre = pascal::Preprocess(input);
     pascal::ParseResult parsed = pascal::ParseUnit(pre);
-    for (const pascal::Report& r : pre.reports) run.reports.push_back({pre.files[r.file], r.line, r.message, true});
-    for (const pascal::Report& r : parsed.reports) run.reports.push_back({pre.files[r.file], r.line, r.message, true});
+    for (const pascal::Report& r : pre.reports) report({pre.files[r.file], r.line, r.message, true});
+    for (const pascal::Report& r : parsed.reports) report({pre.files[r.file], r.line, r.message, true});
     run.parse_failures += parsed.failures;
     run.unevaluated += pre.unevaluated;
     if (!pre.reports.empty() || !parsed.reports.empty()) run.exit_code = kRefused;
@@ -79,7 +88,7 @@ void RunUnits(UnitRun& run, const ReadFile& read_file) {
   Catalog catalog = BuildCatalog(run.units, {run.options.private_members}, doc_reports, doc_units);
   for (std::size_t i = 0; i < doc_reports.size(); ++i) {
     const pascal::Unit& unit = run.units[doc_units[i]];
-    run.reports.push_back({unit.files[doc_reports[i].file], doc_reports[i].line, "Warning: " + doc_reports[i].message, false});
+    report({unit.files[doc_reports[i].file], doc_reports[i].line, "Warning: " + doc_reports[i].message, false});
   }
   Topics topics = BuildTopics(catalog);
   std::string first = HelpNameFor(run.options);
@@ -88,13 +97,19 @@ void RunUnits(UnitRun& run, const ReadFile& read_file) {
 
 namespace {
 
-std::string LineOf(const std::string& bytes, std::uint32_t line) {
-  std::size_t pos = 0;
-  for (std::uint32_t l = 1; l < line && pos < bytes.size(); ++l) {
-    std::size_t end = bytes.find_first_of("\r\n", pos);
-    if (end == std::string::npos) return {};
-    pos = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+// Where each line of a file begins (a CR LF pair, a CR or an LF ends a line).
+std::vector<std::size_t> LineStarts(const std::string& bytes) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    if (bytes[i] == '\r' || bytes[i] == '\n') starts.push_back(i + 1);
   }
+  return starts;
+}
+
+std::string LineOf(const std::string& bytes, const std::vector<std::size_t>& starts, std::uint32_t line) {
+  if (line == 0 || line > starts.size()) return {};
+  std::size_t pos = starts[line - 1];
   std::size_t end = bytes.find_first_of("\r\n", pos);
   std::string text = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
   if (text.size() > 160) text.resize(160);
@@ -107,6 +122,8 @@ std::string FormatReports(const UnitRun& run) {
   std::string out;
   std::string file;
   bool first = true;
+  // Each file's lines are found once, for all its reports.
+  std::map<std::string, std::vector<std::size_t>> lines;
   for (const UnitReport& r : run.reports) {
     if (first || r.file != file) {
       out += "File " + r.file + "\r\n";
@@ -114,7 +131,12 @@ std::string FormatReports(const UnitRun& run) {
       first = false;
     }
     auto bytes = run.files.find(r.file);
-    std::string quoted = bytes == run.files.end() || r.line == 0 ? std::string() : LineOf(bytes->second, r.line);
+    std::string quoted;
+    if (bytes != run.files.end() && r.line != 0) {
+      auto found = lines.find(r.file);
+      if (found == lines.end()) found = lines.emplace(r.file, LineStarts(bytes->second)).first;
+      quoted = LineOf(bytes->second, found->second, r.line);
+    }
     AppendReportLine(out, static_cast<std::uint16_t>(r.line), r.message, quoted);
   }
   return out;
