@@ -47,7 +47,7 @@ bool MakesPrefix(const Token* prev) {
 
 }  // namespace
 
-std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens) {
+std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens, const Token* declared) {
   std::vector<DeclRun> runs;
   auto append = [&](std::string_view text, bool name) {
     if (name || runs.empty() || runs.back().name) {
@@ -92,6 +92,7 @@ std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens) {
     if (IsSymbol(t, "<") || IsSymbol(t, ";")) after_specialize = false;
     bool name = t.kind == TokenKind::kIdentifier && !IsReservedOrDirective(t.text);
     if (name) {
+      bool own = &t == declared;
       std::string dotted(t.text);
       while (i + 2 < tokens.size() && Is(*tokens[i + 1], ".") && tokens[i + 2]->kind == TokenKind::kIdentifier &&
              !tokens[i + 1]->spaced) {
@@ -100,6 +101,7 @@ std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens) {
         i += 2;
       }
       append(dotted, true);
+      runs.back().declared = own;
       prev = tokens[i];
     } else {
       append(t.text, false);

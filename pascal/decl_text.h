@@ -12,8 +12,9 @@
 
 namespace pascal {
 
-/// The tokens joined; names (dotted ones whole) are runs of their own.
-std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens);
+/// The tokens joined; names (dotted ones whole) are runs of their own. The
+/// run that begins at `declared` (the declaration's own name) is marked.
+std::vector<DeclRun> JoinTokens(const std::vector<const Token*>& tokens, const Token* declared = nullptr);
 
 /// The runs as one text.
 std::string PlainText(const std::vector<DeclRun>& runs);

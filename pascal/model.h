@@ -46,6 +46,7 @@ inline bool IsPublicVisibility(Visibility v) { return v == Visibility::kPublic |
 struct DeclRun {
   std::string text;
   bool name = false;  // an identifier (possibly dotted) that may name an item
+  bool declared = false;  // the name the declaration declares: never a link
 };
 
 struct Comment {

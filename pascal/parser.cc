@@ -141,10 +141,11 @@ struct Parser {
     } while (!records.empty() && !AtEnd());
   }
 
-  std::vector<DeclRun> Text(std::size_t from, std::size_t to) const {
+  // The text of tokens [from, to); `declared` is the name it declares.
+  std::vector<DeclRun> Text(std::size_t from, std::size_t to, const Token& declared) const {
     std::vector<const Token*> tokens;
     for (std::size_t i = from; i < to && i < code.size(); ++i) tokens.push_back(&src.tokens[code[i]]);
-    return JoinTokens(tokens);
+    return JoinTokens(tokens, &declared);
   }
 
   Decl Start(DeclKind kind, const Token& name) const {
@@ -404,7 +405,7 @@ struct Parser {
     Accept(";");
     RoutineDirectives(d, in_class);
     std::size_t last = at;
-    d.text = Text(first, last);
+    d.text = Text(first, last, name_token);
     AttachBack(d, last);
     into.push_back(std::move(d));
     if (!in_class && !interface_only) SkipBodyIfAny(into.back());
@@ -498,7 +499,8 @@ void Parser::Uses() {
 void Parser::Constants(std::vector<Decl>& into, DeclKind kind, Visibility vis) {
   while (DeclaresName() && !S(",", 1)) {
     std::size_t first = at;
-    Decl d = Start(kind, Tok());
+    const Token& name_token = Tok();
+    Decl d = Start(kind, name_token);
     TakeFront(d, first);
     d.visibility = vis;
     Next();
@@ -517,7 +519,7 @@ void Parser::Constants(std::vector<Decl>& into, DeclKind kind, Visibility vis) {
     }
     if (!Expect(";")) continue;
     while (Hint(d)) Accept(";");
-    d.text = Text(first, at);
+    d.text = Text(first, at, name_token);
     AttachBack(d, at);
     into.push_back(std::move(d));
   }
@@ -569,7 +571,7 @@ void Parser::Variables(std::vector<Decl>& into, DeclKind kind, Visibility vis, b
       d.is_deprecated = proto.is_deprecated;
       d.deprecated = proto.deprecated;
       d.hints = proto.hints;
-      d.text = Text(first, last);
+      d.text = Text(first, last, *names[n]);
       AttachBack(d, last);
       into.push_back(std::move(d));
     }
@@ -585,7 +587,7 @@ void Parser::Variant(std::vector<Decl>& into, Visibility vis) {
     TakeFront(tag, first);
     tag.visibility = vis;
     while (!AtEnd() && !W("of")) Next();
-    tag.text = Text(first, at);
+    tag.text = Text(first, at, src.tokens[code[first]]);
     AttachBack(tag, at);
     into.push_back(std::move(tag));
   }
@@ -624,7 +626,8 @@ void Parser::Property(std::vector<Decl>& into, bool class_member, Visibility vis
     SkipDeclaration();
     return;
   }
-  Decl d = Start(DeclKind::kProperty, Tok());
+  const Token& name_token = Tok();
+  Decl d = Start(DeclKind::kProperty, name_token);
   TakeFront(d, first);
   d.visibility = vis;
   d.class_member = class_member;
@@ -648,7 +651,7 @@ void Parser::Property(std::vector<Decl>& into, bool class_member, Visibility vis
       break;
     }
   }
-  d.text = Text(first, at);
+  d.text = Text(first, at, name_token);
   AttachBack(d, at);
   into.push_back(std::move(d));
 }
@@ -754,7 +757,7 @@ void Parser::Enumeration(Decl& d) {
       }
     }
     std::size_t last = at;
-    v.text = Text(first, last);
+    v.text = Text(first, last, src.tokens[code[first]]);
     if (S(",")) {
       Next();
       last = at;
@@ -773,7 +776,8 @@ bool Parser::TypeDecl(std::vector<Decl>& into, Visibility vis) {
     Fail("a type name");
     return false;
   }
-  Decl d = Start(DeclKind::kType, Tok());
+  const Token& name_token = Tok();
+  Decl d = Start(DeclKind::kType, name_token);
   TakeFront(d, first);
   d.visibility = vis;
   Next();
@@ -858,11 +862,7 @@ bool Parser::TypeDecl(std::vector<Decl>& into, Visibility vis) {
     }
   }
   std::size_t last = at;
-  if (header_end != 0) {
-    d.text = Text(first, header_end);
-  } else {
-    d.text = Text(first, last);
-  }
+  d.text = Text(first, header_end != 0 ? header_end : last, name_token);
   AttachBack(d, last);
   if (header_end != 0 && !d.members.empty()) {
     // A member's back comment may stand right after the type's end.

@@ -474,3 +474,174 @@ TEST(Helpunit, AFaultInAFileReadManyTimesIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the topic at `label`, title included, up to the next command.
+std::string TopicAt(const std::string& source, int label) {
+  std::string head = "\r\n%" + std::to_string(label) + "\r\n";
+  std::size_t start = source.find(head);
+  if (start == std::string::npos) return {};
+  start += head.size();
+  return source.substr(start, source.find("\r\n%", start) - start + 2);
+}
+
+// Labels of the topics titled `title`, in the order of the source.
+std::vector<int> LabelsOf(const Result& r, const std::string& title) {
+  std::vector<int> labels;
+  for (const auto& [label, t] : r.titles) {
+    if (t == title) labels.push_back(label);
+  }
+  return labels;
+}
+
+const char kInternal[] = R"({ Helpers no user calls. @exclude }
+unit Internal;
+interface
+type
+  TPoint = class
+    procedure Move;
+  end;
+const
+  Limit = 3;
+procedure Helper;
+implementation
+end.
+)";
+
+const char kOther[] = R"(unit Other;
+interface
+type
+  TPoint = class end;
+  TOnlyOther = class end;
+const
+  Limit = 9;
+implementation
+end.
+)";
+
+// Internal comes last in the uses list: its TPoint and Limit are the ones meant.
+const char kUsers[] = R"(unit Users;
+interface
+uses Other, Internal;
+type
+  TUser = class(TPoint) end;
+procedure Use(P: TPoint; O: TOnlyOther; N: Integer = Limit);
+implementation
+end.
+)";
+
+TEST(Helpunit, AUnitMarkedExcludeIsLeftOutButItsNamesStillMeanIt) {
+  Result r = RunUnits({{"internal.pas", kInternal}, {"other.pas", kOther}, {"users.pas", kUsers}},
+                      {"internal.pas", "other.pas", "users.pas"});
+  ASSERT_EQ(r.run.parts.size(), 1u);
+  const std::string& s = r.run.parts[0].source;
+  EXPECT_EQ(Compile(s), std::vector<std::string>{});
+  struct Keyword {
+    const char* keyword;
+    std::vector<std::string> titles;
+  } keywords[] = {
+      {"Internal", {}},
+      {"Helper", {}},
+      {"Internal.Helper", {}},
+      {"Move", {}},
+      {"TPoint.Move", {}},
+      {"Internal.Limit", {}},
+      {"TPoint", {"TPoint class"}},
+      {"Limit", {"Limit constant"}},
+      {"Other", {"Other unit"}},
+      {"Users", {"Users unit"}},
+  };
+  for (const Keyword& k : keywords) {
+    std::vector<std::string> titles;
+    auto [first, last] = r.index.equal_range(k.keyword);
+    for (auto it = first; it != last; ++it) titles.push_back(r.titles[it->second]);
+    EXPECT_EQ(titles, k.titles) << k.keyword;
+  }
+  std::vector<int> other_point = LabelsOf(r, "TPoint class");
+  ASSERT_EQ(other_point.size(), 1u);
+  std::string only_other = std::to_string(LabelsOf(r, "TOnlyOther class").at(0));
+  std::string other = std::to_string(LabelsOf(r, "Other unit").at(0));
+  std::string users = std::to_string(LabelsOf(r, "Users unit").at(0));
+  struct Shown {
+    std::string topic;  // title
+    std::string text;   // a line as the topic has it
+  } shown[] = {
+      // The names mean Internal's items: no link, and none to Other's namesakes.
+      {"Use procedure", "  procedure Use(P: TPoint; O: ~TOnlyOther~:" + only_other + "; N: Integer = Limit);\r\n"},
+      {"TUser class", "  TUser = class(TPoint)\r\n"},
+      {"TUser class", "Ancestors\r\n  TPoint\r\n"},
+      {"Users unit", "Uses\r\n  ~Other~:" + other + ", Internal\r\n"},
+      {"Units", "  ~Other~:" + other + "\r\n  ~Users~:" + users + "\r\n"},
+  };
+  for (const Shown& c : shown) {
+    std::vector<int> labels = LabelsOf(r, c.topic);
+    ASSERT_EQ(labels.size(), 1u) << c.topic;
+    EXPECT_NE(TopicAt(s, labels[0]).find(c.text), std::string::npos) << c.topic << ": " << c.text << "\n"
+                                                                    << TopicAt(s, labels[0]);
+  }
+  EXPECT_EQ(s.find("Internal unit"), std::string::npos);
+  EXPECT_EQ(s.find("Helper"), std::string::npos);
+}
+
+// Every unit given marked @exclude: still a help file, with an empty list.
+TEST(Helpunit, OnlyExcludedUnitsStillGiveAHelpSourceThatCompiles) {
+  Result r = RunUnits({{"internal.pas", kInternal}}, {"internal.pas"});
+  EXPECT_EQ(r.run.exit_code, unitdoc::kDone);
+  ASSERT_EQ(r.run.parts.size(), 1u);
+  const std::string& source = r.run.parts[0].source;
+  EXPECT_EQ(Compile(source), std::vector<std::string>{});
+  authoring::Outline outline = authoring::ReadOutline(source, "units.txt");
+  for (const authoring::Finding& f : authoring::RunChecks(source, outline, {})) {
+    ADD_FAILURE() << f.check << " at " << f.line << ": " << f.message;
+  }
+  std::vector<std::string> keywords;
+  for (const auto& [keyword, label] : r.index) keywords.push_back(keyword);
+  EXPECT_EQ(keywords, std::vector<std::string>{"Units"});
+}
+
+// A declaration's own name is no link, not even to an overload of it; the
+// other names in it still are.
+TEST(Helpunit, ADeclaredNameIsNeverALink) {
+  const char unit[] = R"(unit Names;
+interface
+type
+  TBase = class end;
+  TItem = class(TBase)
+    function Equals(const A: string): Boolean; overload;
+    function Equals(const A: array of string): Boolean; overload;
+    constructor Create; overload;
+    constructor Create(Base: TBase); overload;
+  end;
+const
+  Size = 4;
+procedure Draw(N: Integer = Size); overload;
+procedure Draw(const S: TBase); overload;
+implementation
+end.
+)";
+  Result r = RunUnits({{"names.pas", unit}}, {"names.pas"});
+  const std::string& s = r.run.parts.at(0).source;
+  std::string base = std::to_string(LabelsOf(r, "TBase class").at(0));
+  std::string size = std::to_string(LabelsOf(r, "Size constant").at(0));
+  struct Case {
+    std::string topic;
+    std::size_t nth;   // of the topics with that title
+    std::string text;  // its declaration's line
+  } cases[] = {
+      {"TItem.Equals function", 0, "  function Equals(const A: string): Boolean; overload;\r\n"},
+      {"TItem.Equals function", 1, "  function Equals(const A: array of string): Boolean; overload;\r\n"},
+      {"TItem.Create constructor", 1, "  constructor Create(Base: ~TBase~:" + base + "); overload;\r\n"},
+      {"Draw procedure", 0, "  procedure Draw(N: Integer = ~Size~:" + size + "); overload;\r\n"},
+      {"Draw procedure", 1, "  procedure Draw(const S: ~TBase~:" + base + "); overload;\r\n"},
+      {"TItem class", 0, "  TItem = class(~TBase~:" + base + ")\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> labels = LabelsOf(r, c.topic);
+    ASSERT_GT(labels.size(), c.nth) << c.topic;
+    std::string topic = TopicAt(s, labels[c.nth]);
+    EXPECT_NE(topic.find(c.text), std::string::npos) << c.topic << " #" << c.nth << ":\n" << topic;
+  }
+}
+
+}  // namespace

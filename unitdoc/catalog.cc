@@ -74,6 +74,17 @@ struct Builder {
   }
 };
 
+// A unit marked @exclude and its items get no topics; what would have had
+// one stays known to the lookup.
+void Exclude(Catalog& catalog, std::size_t unit_item) {
+  for (std::size_t i = unit_item; i < catalog.items.size(); ++i) {
+    Item& item = catalog.items[i];
+    item.excluded = item.topic_item >= 0;
+    item.shown = false;
+    item.topic_item = -1;
+  }
+}
+
 void ResolveAncestors(Catalog& catalog) {
   for (std::size_t i = 0; i < catalog.items.size(); ++i) {
     Item& item = catalog.items[i];
@@ -115,7 +126,8 @@ int FindInScope(const Catalog& catalog, int scope, const std::string& key, const
   if (names != catalog.scopes.end()) {
     auto [first, last] = names->second.equal_range(key);
     for (auto it = first; it != last; ++it) {
-      if (catalog.items[static_cast<std::size_t>(it->second)].topic_item >= 0) return it->second;
+      const Item& item = catalog.items[static_cast<std::size_t>(it->second)];
+      if (item.topic_item >= 0 || item.excluded) return it->second;
     }
   }
   for (int ancestor : catalog.items[static_cast<std::size_t>(scope)].ancestors) {
@@ -221,6 +233,7 @@ Catalog BuildCatalog(const std::vector<pascal::Unit>& units, const CatalogOption
     catalog.units.push_back(index);
     catalog.unit_by_name.emplace(LowerName(unit.name), index);
     for (const Decl& decl : unit.decls) b.AddDecl(unit, decl, index, -1, index, true, "");
+    if (catalog.items[static_cast<std::size_t>(index)].doc.exclude) Exclude(catalog, static_cast<std::size_t>(index));
   }
   for (std::size_t i = 0; i < catalog.items.size(); ++i) {
     Item& item = catalog.items[i];

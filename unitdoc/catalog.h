@@ -29,6 +29,9 @@ struct Item {
   std::vector<int> used_units;         // a unit's: the items of the units it uses that were read, in order
   bool shown = false;                  // has a topic of its own
   int topic_item = -1;                 // where a link to it leads (an enumeration value: its type)
+  // Of a unit marked @exclude, an item that would have had a topic: the
+  // lookup still finds it (a name meaning it leads nowhere, not elsewhere).
+  bool excluded = false;
 };
 
 struct Catalog {

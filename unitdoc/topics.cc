@@ -49,7 +49,7 @@ struct Builder {
     Wrapper w{Lines(), 2, 6};
     for (const pascal::DeclRun& run : runs) {
       std::string text = ToHelpText(run.text);
-      if (run.name) {
+      if (run.name && !run.declared) {
         w.Piece(text, TargetOf(run.text), false);
       } else {
         w.Text(text);
@@ -303,7 +303,11 @@ struct Builder {
     scope = -1;
     Lines().push_back(Line{{{"The units documented here:", -1}}});
     Blank();
-    ItemList(catalog.units);
+    std::vector<int> shown;
+    for (int unit : catalog.units) {
+      if (ItemAt(unit).shown) shown.push_back(unit);
+    }
+    ItemList(shown);
   }
 };
 
