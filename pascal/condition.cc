@@ -91,6 +91,7 @@ struct Parser {
   std::vector<Token> tokens;
   std::size_t at = 0;
   const Symbols& symbols;
+  const ConstantValue& constants;
   std::string why;
   int depth = 0;
 
@@ -179,7 +180,11 @@ struct Parser {
       return Fail(std::string(t.text) + "()");
     }
     auto symbol = symbols.find(key);
-    if (symbol == symbols.end()) return Fail(std::string(t.text) + ", which is no symbol");
+    if (symbol == symbols.end()) {
+      std::optional<std::string> constant = constants ? constants(key) : std::nullopt;
+      std::optional<double> n = constant ? ParseNumber(*constant) : std::nullopt;
+      return n ? Number(*n) : Fail(std::string(t.text) + ", which is no symbol");
+    }
     if (std::optional<double> n = ParseNumber(symbol->second)) return Number(*n);
     if (symbol->second.empty()) return Fail(std::string(t.text) + ", a symbol without a value");
     if (++depth > 16) return Fail(std::string(t.text) + ", a value that names itself");
@@ -209,7 +214,7 @@ struct Parser {
   }
 
   Value EvaluateText(const std::string& text) {
-    Parser inner{Lex(text, 0).tokens, 0, symbols, {}, depth};
+    Parser inner{Lex(text, 0).tokens, 0, symbols, constants, {}, depth};
     Value v = inner.Expression();
     if (inner.Peek().kind != TokenKind::kEnd) v = inner.Fail("the value of a symbol is no expression");
     if (why.empty()) why = inner.why;
@@ -336,8 +341,16 @@ struct Parser {
 
 }  // namespace
 
-ConditionResult EvaluateCondition(std::string_view expression, const Symbols& symbols) {
-  Parser p{Lex(expression, 0).tokens, 0, symbols, {}, 0};
+std::optional<double> EvaluateNumber(std::string_view expression, const Symbols& symbols,
+                                     const ConstantValue& constants) {
+  Parser p{Lex(expression, 0).tokens, 0, symbols, constants, {}, 0};
+  Value v = p.Expression();
+  if (p.Peek().kind != TokenKind::kEnd || v.kind != ValueKind::kNumber) return std::nullopt;
+  return v.number;
+}
+
+ConditionResult EvaluateCondition(std::string_view expression, const Symbols& symbols, const ConstantValue& constants) {
+  Parser p{Lex(expression, 0).tokens, 0, symbols, constants, {}, 0};
   ConditionResult result;
   if (p.Peek().kind == TokenKind::kEnd) {
     result.why = "an empty condition";

@@ -8,7 +8,9 @@
 // true whatever X is.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,19 @@ struct ConditionResult {
   std::string why;  // for kUnknown: what could not be evaluated
 };
 
-/// Evaluates the text of an {$IF} directive after the word IF.
-ConditionResult EvaluateCondition(std::string_view expression, const Symbols& symbols);
+/// The value (a number's text) of a constant declared in Pascal that an
+/// expression names by its upper-case key, or nothing: the compiler
+/// evaluates the constants of the units a unit uses in its conditions.
+using ConstantValue = std::function<std::optional<std::string>(const std::string& key)>;
+
+/// Evaluates the text of an {$IF} directive after the word IF. A name that
+/// is no symbol is looked up with `constants` (when given).
+ConditionResult EvaluateCondition(std::string_view expression, const Symbols& symbols,
+                                  const ConstantValue& constants = {});
+
+/// The value of a constant's expression, when it is a number.
+std::optional<double> EvaluateNumber(std::string_view expression, const Symbols& symbols,
+                                     const ConstantValue& constants = {});
 
 /// The name in upper case, as Symbols keys it.
 std::string SymbolKey(std::string_view name);

@@ -33,6 +33,8 @@ struct Preprocessor {
   bool first_code = true;  // no code token kept yet
   bool unit = false;       // the code begins with `unit`
   bool keeping = true;     // false past a unit's `implementation`
+  std::vector<std::string> uses = {};  // the units named in `uses` so far
+  bool in_uses = false, dotted = false;
   std::uint32_t end_line = 1;  // where the last token read ends, kept or not
 
   bool Active() const { return branches.empty() || branches.back().active; }
@@ -41,6 +43,7 @@ struct Preprocessor {
   }
   void Process(std::string_view bytes, std::uint32_t file, const std::string& path, int depth);
   void Keep(const Token& t);
+  void NoteUses(const Token& t);
 };
 
 std::string Trim(std::string_view text) {
@@ -149,7 +152,16 @@ void SetSwitches(Preprocessor& pp, std::string_view text) {
 }
 
 Truth Decide(Preprocessor& pp, const Token& at, const std::string& expression) {
-  ConditionResult result = EvaluateCondition(expression, pp.out.symbols);
+  ConstantValue constants;
+  if (pp.input.unit_constant) {
+    constants = [&pp](const std::string& key) -> std::optional<std::string> {
+      for (auto u = pp.uses.rbegin(); u != pp.uses.rend(); ++u) {
+        if (std::optional<std::string> value = pp.input.unit_constant(*u, key)) return value;
+      }
+      return std::nullopt;
+    };
+  }
+  ConditionResult result = EvaluateCondition(expression, pp.out.symbols, constants);
   if (result.truth == Truth::kUnknown) {
     ++pp.out.unevaluated;
     pp.Report(at, "Condition cannot be evaluated (" + result.why + "), taken as false: {$IF " + expression + "}");
@@ -208,6 +220,7 @@ bool Conditional(Preprocessor& pp, const Token& t, const std::string& name, cons
 // a unit's interface only, and most of a unit's tokens are past it.
 void Preprocessor::Keep(const Token& t) {
   end_line = t.end_line;
+  if (t.kind != TokenKind::kComment) NoteUses(t);
   if (!keeping) return;
   out.tokens.push_back(t);
   if (t.kind == TokenKind::kComment) return;
@@ -216,6 +229,24 @@ void Preprocessor::Keep(const Token& t) {
     first_code = false;
   } else if (unit && IsWord(t, "implementation")) {
     keeping = false;
+  }
+}
+
+// The implementation's `uses` counts too: its conditions are decided.
+void Preprocessor::NoteUses(const Token& t) {
+  if (IsWord(t, "uses")) {
+    in_uses = true;
+  } else if (in_uses && IsSymbol(t, ";")) {
+    in_uses = false;
+  } else if (in_uses && IsSymbol(t, ".")) {
+    dotted = true;
+  } else if (in_uses && t.kind == TokenKind::kIdentifier && !IsWord(t, "in")) {
+    if (dotted && !uses.empty()) {
+      uses.back() += "." + std::string(t.text);
+    } else {
+      uses.emplace_back(t.text);
+    }
+    dotted = false;
   }
 }
 
@@ -231,6 +262,7 @@ void Preprocessor::Process(std::string_view bytes, std::uint32_t file_index, con
   if (out.tokens.capacity() < room) out.tokens.reserve(std::max(room, 2 * out.tokens.size()));
   Token t;
   while ((t = NextToken(lexer)).kind != TokenKind::kEnd) {
+    if (!keeping && input.interface_only) break;
     if (t.kind != TokenKind::kDirective) {
       if (Active()) Keep(t);
       continue;

@@ -7,11 +7,15 @@
 // Include files are found as the compiler finds them: beside the file that
 // names them, then in the include folders in order; a name without an
 // extension also as NAME.inc, NAME.pp and NAME.pas; each also in lower
-// case. A condition that cannot be decided is a report and counts as false.
+// case. A condition's name that is no symbol is taken, as the compiler
+// takes it, from the constants of the units named in `uses` so far, the
+// last one first. A condition that cannot be decided is a report and counts
+// as false.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +37,10 @@ const char* ModeSymbol(Mode mode);
 /// where they are while the result's tokens are used: tokens are views into them.
 using ReadSource = std::function<bool(const std::string& path, std::string_view& bytes)>;
 
+/// The value (a number's text) of the constant `key` (upper case) that the
+/// interface of the unit `unit` declares, or nothing.
+using UnitConstant = std::function<std::optional<std::string>(const std::string& unit, const std::string& key)>;
+
 struct PreprocessInput {
   std::string path;  // the unit's file, as reports name it
   std::string_view bytes;  // kept by the caller while the result is used
@@ -40,6 +48,8 @@ struct PreprocessInput {
   Symbols symbols;  // defined at the start; the mode's own symbol is added
   Mode mode = Mode::kFpc;
   ReadSource read_file;  // for the include files
+  UnitConstant unit_constant;  // for a condition's names that are no symbols
+  bool interface_only = false;  // stop at `implementation`: not even its directives
 };
 
 struct PreprocessResult {

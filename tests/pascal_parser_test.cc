@@ -7,7 +7,7 @@
 namespace {
 
 pascal::ParseResult Parse(const std::string& source, pascal::Mode mode = pascal::Mode::kObjFpc) {
-  pascal::PreprocessInput input{"u.pas", source, {}, {{"FPC", ""}}, mode, nullptr};
+  pascal::PreprocessInput input{"u.pas", source, {}, {{"FPC", ""}}, mode, nullptr, {}, false};
   return pascal::ParseUnit(pascal::Preprocess(input));
 }
 

@@ -645,3 +645,35 @@ end.
 }
 
 }  // namespace
+
+namespace {
+
+// A condition takes a constant of a unit the unit uses, as the compiler
+// does: the used unit is found in the include folders, its constant is
+// evaluated in its own scope (here with a constant of the unit it uses in
+// turn, which the first unit does not see), and defined() knows symbols only.
+TEST(Helpunit, ConditionsTakeConstantsOfTheUnitsUsed) {
+  const std::map<std::string, std::string> files = {
+      {"app.pas",
+       "unit App;\ninterface\nuses Ver;\nconst\n{$IF Full >= 302} Newer = 1; {$ELSE} Older = 1; {$ENDIF}\n"
+       "{$IF defined(Full)} Defined = 1; {$ENDIF}\n{$IF Major > 0} Seen = 1; {$ENDIF}\nimplementation\nend.\n"},
+      {"lib/ver.pas", "unit Ver;\ninterface\nuses Base;\nconst\n  Full = Major * 100 + 2;\nimplementation\nend.\n"},
+      {"lib/base.pas", "unit Base;\ninterface\nconst\n  Major = 3;\n  Typed: Integer = 9;\nimplementation\nend.\n"},
+  };
+  unitdoc::UnitRun run;
+  run.options.units = {"app.pas"};
+  run.options.include_dirs = {"lib"};
+  unitdoc::RunUnits(run, [&](const std::string& path, std::string& bytes) {
+    auto found = files.find(path);
+    if (found == files.end()) return false;
+    bytes = found->second;
+    return true;
+  });
+  const std::string& source = run.parts.at(0).source;
+  EXPECT_NE(source.find("\r\nNewer constant\r\n"), std::string::npos);
+  for (const char* absent : {"Older", "Defined", "Seen"}) EXPECT_EQ(source.find(absent), std::string::npos) << absent;
+  EXPECT_EQ(run.unevaluated, 1u);
+  EXPECT_NE(unitdoc::FormatReports(run).find("(Major, which is no symbol)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "unitdoc/run.h"
 
+#include <cctype>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -33,6 +36,120 @@ std::string HelpNameFor(const UnitOptions& options) {
   return name + ".hlp";
 }
 
+// "X = 2 * Y;" of a constant declared without a type: "2 * Y".
+std::string ConstantExpression(const pascal::Decl& decl) {
+  std::string text;
+  for (const pascal::DeclRun& run : decl.text) text += run.text;
+  std::size_t equals = text.find('=');
+  if (equals == std::string::npos || text.find(':') < equals) return {};
+  std::string expression = text.substr(equals + 1);
+  while (!expression.empty() && (expression.back() == ';' || expression.back() == ' ')) expression.pop_back();
+  return expression;
+}
+
+std::string NumberText(double n) {
+  if (n == static_cast<double>(static_cast<long long>(n))) return std::to_string(static_cast<long long>(n));
+  std::ostringstream out;
+  out.precision(17);
+  out << n;
+  return out.str();
+}
+
+// True when `word` (upper case) stands in `bytes` as a word, in any case.
+bool MentionsWord(std::string_view bytes, const std::string& word) {
+  auto is_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t at = 0; at + word.size() <= bytes.size(); ++at) {
+    if ((at > 0 && is_name(bytes[at - 1])) || (at + word.size() < bytes.size() && is_name(bytes[at + word.size()])))
+      continue;
+    std::size_t i = 0;
+    while (i < word.size() && std::toupper(static_cast<unsigned char>(bytes[at + i])) == word[i]) ++i;
+    if (i == word.size()) return true;
+  }
+  return false;
+}
+
+// The constants of the units a unit uses, for its conditions, as the
+// compiler finds them: a used unit's file is looked for in the include
+// folders (NAME.pas, NAME.pp); a file that names the constant is read up to
+// its implementation, once, and the constant evaluated when a condition
+// first asks for it, in its own unit's scope (that unit's constants, then
+// those of the units it uses). A constant declared only in an include file
+// of the used unit is not found: the condition is then reported.
+struct UsedUnits {
+  struct Constant {
+    std::string expression;
+    std::optional<std::string> value;
+    bool asked = false;
+  };
+  struct Loaded {
+    std::string path;  // empty: not found
+    std::string_view bytes;
+    bool read = false;  // read, or being read (then its constants are not known yet)
+    pascal::Symbols symbols;
+    std::vector<std::string> uses;
+    std::map<std::string, Constant> constants;  // by upper-case name
+  };
+  const UnitOptions& options;
+  const pascal::Symbols& start;
+  const pascal::ReadSource& read;
+  std::map<std::string, Loaded> units;  // by upper-case name
+
+  pascal::UnitConstant Callback() {
+    return [this](const std::string& unit, const std::string& key) { return Own(unit, key); };
+  }
+
+  Loaded& Find(const std::string& name) {
+    auto [entry, fresh] = units.try_emplace(pascal::SymbolKey(name));
+    Loaded& loaded = entry->second;
+    if (!fresh) return loaded;
+    for (const std::string& dir : options.include_dirs) {
+      std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+      for (const std::string& file : {name + ".pas", name + ".pp", pascal::Lower(name) + ".pas", pascal::Lower(name) + ".pp"}) {
+        if (loaded.path.empty() && read(folder + file, loaded.bytes)) loaded.path = folder + file;
+      }
+    }
+    return loaded;
+  }
+
+  void Read(Loaded& loaded) {
+    loaded.read = true;
+    pascal::PreprocessInput input{loaded.path, loaded.bytes, options.include_dirs, start, options.mode, read, Callback(),
+                                  true};
+    pascal::PreprocessResult pre = pascal::Preprocess(input);
+    pascal::ParseResult parsed = pascal::ParseUnit(pre);
+    loaded.symbols = pre.symbols;
+    loaded.uses = parsed.unit.uses;
+    for (const pascal::Decl& decl : parsed.unit.decls) {
+      std::string expression = decl.kind == pascal::DeclKind::kConstant ? ConstantExpression(decl) : std::string();
+      if (!expression.empty()) loaded.constants[pascal::SymbolKey(decl.name)].expression = expression;
+    }
+  }
+
+  std::optional<std::string> Own(const std::string& unit, const std::string& key) {
+    Loaded& loaded = Find(unit);
+    if (loaded.path.empty() || (!loaded.read && !MentionsWord(loaded.bytes, key))) return std::nullopt;
+    if (!loaded.read) Read(loaded);
+    auto constant = loaded.constants.find(key);
+    if (constant == loaded.constants.end()) return std::nullopt;
+    // Asked before, or being evaluated now (a constant that names itself).
+    if (constant->second.asked) return constant->second.value;
+    constant->second.asked = true;
+    std::optional<double> n = pascal::EvaluateNumber(constant->second.expression, loaded.symbols,
+                                                     [this, unit](const std::string& k) { return InScope(unit, k); });
+    if (n) constant->second.value = NumberText(*n);
+    return constant->second.value;
+  }
+
+  std::optional<std::string> InScope(const std::string& unit, const std::string& key) {
+    if (std::optional<std::string> own = Own(unit, key)) return own;
+    std::vector<std::string> uses = Find(unit).uses;
+    for (auto u = uses.rbegin(); u != uses.rend(); ++u) {
+      if (std::optional<std::string> value = Own(*u, key)) return value;
+    }
+    return std::nullopt;
+  }
+};
+
 }  // namespace
 
 void RunUnits(UnitRun& run, const ReadFile& read_file) {
@@ -62,6 +179,7 @@ void RunUnits(UnitRun& run, const ReadFile& read_file) {
     if (reported.emplace(r.file, r.line, r.message).second) run.reports.push_back(std::move(r));
   };
   pascal::Symbols symbols = StartSymbols(run.options);
+  UsedUnits used{run.options, symbols, caching, {}};
   for (const std::string& path : run.options.units) {
     std::string_view bytes;
     if (!caching(path, bytes)) {
@@ -69,7 +187,8 @@ void RunUnits(UnitRun& run, const ReadFile& read_file) {
       run.exit_code = kRefused;
       continue;
     }
-    pascal::PreprocessInput input{path, bytes, run.options.include_dirs, symbols, run.options.mode, caching};
+    pascal::PreprocessInput input{path, bytes, run.options.include_dirs, symbols, run.options.mode, caching,
+                                  used.Callback(), false};
     pascal::PreprocessResult pre = pascal::Preprocess(input);
     pascal::ParseResult parsed = pascal::ParseUnit(pre);
     for (const pascal::Report& r : pre.reports) report({pre.files[r.file], r.line, r.message, true});
