@@ -1,8 +1,8 @@
 // The unit reader and Helpunit's writer on arbitrary bytes: the first byte
 // picks the starting mode, the rest is a unit; "\n//INCLUDE\n" splits off
-// the bytes every include file reads as. Whatever is read, the help sources
-// written must compile with Movrel's passes without a fatal report or a
-// cross reference that leads nowhere.
+// the bytes every include file (and every used unit found) reads as.
+// Whatever is read, the help sources written must compile with Movrel's
+// passes without a fatal report or a cross reference that leads nowhere.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.options.mode = kModes[data[0] % 4];
   run.options.private_members = (data[0] & 4) != 0;
   run.options.units = {"u.pas"};
+  // Used units are looked for there (for their constants): they read as the include bytes.
+  run.options.include_dirs = {"inc"};
   if (data[0] & 8) run.limits.topics = 8;  // splitting, on small inputs too
   unitdoc::RunUnits(run, [&](const std::string& path, std::string& bytes) {
     bytes = path == "u.pas" ? unit : include;
