@@ -13,10 +13,6 @@ namespace pascal {
 
 namespace {
 
-constexpr std::string_view kSectionWords[] = {
-    "type", "const", "var", "threadvar", "resourcestring", "public", "private", "protected", "published", "strict",
-    "automated"};
-
 // Words that end a run of declarations at the unit's level.
 constexpr std::string_view kStopWords[] = {
     "const", "type", "var", "threadvar", "resourcestring", "uses", "procedure", "function", "constructor",

@@ -83,6 +83,10 @@ TEST(HelpunitGenerated, TheUnitsAreValidPascal) {
   }
   std::filesystem::remove_all(dir);
 }
+#else
+TEST(HelpunitGenerated, TheUnitsAreValidPascal) {
+  GTEST_SKIP() << "no fpc was found when the build was configured (Debian package fp-compiler)";
+}
 #endif
 
 }  // namespace
