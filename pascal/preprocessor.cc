@@ -11,10 +11,9 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 32;
 // Include files that include each other again and again would make the
-// unit grow without bound; past these a unit's further includes are left
-// out, with one report.
+// unit grow without bound; past these (and the input's bytes budget) a
+// unit's further includes are left out, with one report.
 constexpr std::size_t kMaxIncludes = 2000;
-constexpr std::size_t kMaxIncludedBytes = std::size_t{16} << 20;
 
 struct Branch {
   bool parent_active;  // the code around the condition is read
@@ -301,7 +300,7 @@ void Preprocessor::Process(std::string_view bytes, std::uint32_t file_index, con
         Report(t, "Include files nested too deep; the rest are left out: " + include);
       } else if (!FindInclude(*this, path, include, file, included)) {
         Report(t, "Include file not found: " + include);
-      } else if (++includes > kMaxIncludes || (included_bytes += included.size()) > kMaxIncludedBytes) {
+      } else if (++includes > kMaxIncludes || (included_bytes += included.size()) > input.max_included_bytes) {
         over_budget = true;
         Report(t, "Too many include files read for one unit; the rest are left out: " + include);
       } else {
@@ -359,6 +358,7 @@ PreprocessResult Preprocess(const PreprocessInput& input) {
   end.kind = TokenKind::kEnd;
   end.line = pp.end_line;  // a report of the parser's at the end names the end of the unit
   pp.out.tokens.push_back(end);
+  pp.out.included_bytes = pp.included_bytes;
   return std::move(pp.out);
 }
 

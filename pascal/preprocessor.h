@@ -13,6 +13,7 @@
 // as false.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +38,9 @@ const char* ModeSymbol(Mode mode);
 /// where they are while the result's tokens are used: tokens are views into them.
 using ReadSource = std::function<bool(const std::string& path, std::string_view& bytes)>;
 
+/// What a unit's include files may hold in all, unless the input says less.
+inline constexpr std::size_t kMaxIncludedBytes = std::size_t{16} << 20;
+
 /// The value (a number's text) of the constant `key` (upper case) that the
 /// interface of the unit `unit` declares, or nothing.
 using UnitConstant = std::function<std::optional<std::string>(const std::string& unit, const std::string& key)>;
@@ -50,6 +54,7 @@ struct PreprocessInput {
   ReadSource read_file;  // for the include files
   UnitConstant unit_constant;  // for a condition's names that are no symbols
   bool interface_only = false;  // stop at `implementation`: not even its directives
+  std::size_t max_included_bytes = kMaxIncludedBytes;  // the include files' bytes read at most
 };
 
 struct PreprocessResult {
@@ -59,6 +64,7 @@ struct PreprocessResult {
   Mode mode = Mode::kFpc;          // the mode at the end
   Symbols symbols;                 // the symbols at the end
   std::uint32_t unevaluated = 0;   // conditions that could not be decided
+  std::size_t included_bytes = 0;  // of the include files read
 };
 
 PreprocessResult Preprocess(const PreprocessInput& input);

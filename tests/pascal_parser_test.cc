@@ -7,7 +7,8 @@
 namespace {
 
 pascal::ParseResult Parse(const std::string& source, pascal::Mode mode = pascal::Mode::kObjFpc) {
-  pascal::PreprocessInput input{"u.pas", source, {}, {{"FPC", ""}}, mode, nullptr, {}, false};
+  pascal::PreprocessInput input{"u.pas", source, {}, {{"FPC", ""}}, mode, nullptr, {}, false,
+                                pascal::kMaxIncludedBytes};
   return pascal::ParseUnit(pascal::Preprocess(input));
 }
 

@@ -33,7 +33,7 @@ std::string Code(const pascal::PreprocessResult& r) {
 
 pascal::PreprocessResult Preprocess(std::string_view source, Files& files, pascal::Symbols symbols = {}) {
   pascal::PreprocessInput input{"src/u.pas", source, {"inc", "more/"}, std::move(symbols), pascal::Mode::kObjFpc,
-                                files.Reader(), {}, false};
+                                files.Reader(), {}, false, pascal::kMaxIncludedBytes};
   return pascal::Preprocess(input);
 }
 

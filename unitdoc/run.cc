@@ -1,5 +1,6 @@
 #include "unitdoc/run.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -74,7 +75,9 @@ bool MentionsWord(std::string_view bytes, const std::string& word) {
 // its implementation, once, and the constant evaluated when a condition
 // first asks for it, in its own unit's scope (that unit's constants, then
 // those of the units it uses). A constant declared only in an include file
-// of the used unit is not found: the condition is then reported.
+// of the used unit is not found: the condition is then reported. The used
+// units of a run read at most 16 MB with their include files: names of
+// units that all read alike must not multiply the work.
 struct UsedUnits {
   struct Constant {
     std::string expression;
@@ -93,6 +96,7 @@ struct UsedUnits {
   const pascal::Symbols& start;
   const pascal::ReadSource& read;
   std::map<std::string, Loaded> units;  // by upper-case name
+  std::size_t allowance = pascal::kMaxIncludedBytes;  // bytes the used units may still read
 
   pascal::UnitConstant Callback() {
     return [this](const std::string& unit, const std::string& key) { return Own(unit, key); };
@@ -113,9 +117,14 @@ struct UsedUnits {
 
   void Read(Loaded& loaded) {
     loaded.read = true;
-    pascal::PreprocessInput input{loaded.path, loaded.bytes, options.include_dirs, start, options.mode, read, Callback(),
-                                  true};
+    if (loaded.bytes.size() > allowance) return;
+    allowance -= loaded.bytes.size();
+    // Its own conditions take symbols only: reading a used unit never
+    // reads another in the middle, so the allowance holds for the run.
+    pascal::PreprocessInput input{loaded.path, loaded.bytes, options.include_dirs, start, options.mode, read, nullptr,
+                                  true, allowance};
     pascal::PreprocessResult pre = pascal::Preprocess(input);
+    allowance -= std::min(allowance, pre.included_bytes);
     pascal::ParseResult parsed = pascal::ParseUnit(pre);
     loaded.symbols = pre.symbols;
     loaded.uses = parsed.unit.uses;
@@ -188,7 +197,7 @@ void RunUnits(UnitRun& run, const ReadFile& read_file) {
       continue;
     }
     pascal::PreprocessInput input{path, bytes, run.options.include_dirs, symbols, run.options.mode, caching,
-                                  used.Callback(), false};
+                                  used.Callback(), false, pascal::kMaxIncludedBytes};
     pascal::PreprocessResult pre = pascal::Preprocess(input);
     pascal::ParseResult parsed = pascal::ParseUnit(pre);
     for (const pascal::Report& r : pre.reports) report({pre.files[r.file], r.line, r.message, true});
