@@ -410,8 +410,10 @@ TEST(Helpunit, ManySameNamedScopesAreSearchedOncePerName) {
                        {"self.inc", include}},
                       {"deep.pas"});
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // Well under a second in a normal build; room for the sanitizers.
-  EXPECT_LT(seconds, 5.0);
+  // Well under a second in a normal build, 15 s when every scope was
+  // searched again for each path to it; the sanitizer builds are
+  // unoptimised and some thirty times slower.
+  EXPECT_LT(seconds, testing_support::kSanitizerAllocator ? 60.0 : 5.0);
   ASSERT_EQ(r.run.parts.size(), 1u);
   EXPECT_EQ(Compile(r.run.parts[0].source), std::vector<std::string>{});
   // Inside the second level's class its own nested interfaces come before
