@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,23 +92,34 @@ std::vector<std::string> StagingFolders(const std::string& dir) {
   return found;
 }
 
-// Starts Helphtml on many.hlp in `dir` and returns once its staging folder
-// (one that was not there before) holds files, so that it is in the middle
-// of writing the site.
-testing_support::RunningProgram StartedWriting(const std::string& dir) {
+// A run of Helphtml held still in the middle of writing a site.
+struct HeldRun {
+  testing_support::RunningProgram program;
+  std::string staging;  // its staging folder's name
+};
+
+// Starts Helphtml on many.hlp in `dir`, stops it with SIGSTOP once its
+// staging folder (one that was not there before) holds files, and returns
+// once the kernel reports it stopped with that folder still there, so that
+// a signal sent next reaches a run in the middle of its site.
+HeldRun StoppedWhileWriting(const std::string& dir) {
   std::vector<std::string> before = StagingFolders(dir);
   testing_support::RunOptions options;
   options.directory = dir;
-  testing_support::RunningProgram run =
-      testing_support::LaunchProgram({Helphtml_PATH, "many.hlp", "site"}, options);
-  for (int wait = 0; wait < 10000; ++wait) {
+  HeldRun run{testing_support::LaunchProgram({Helphtml_PATH, "many.hlp", "site"}, options), ""};
+  for (int wait = 0; wait < 10000 && run.staging.empty(); ++wait) {
     for (const std::string& name : StagingFolders(dir)) {
       bool fresh = std::find(before.begin(), before.end(), name) == before.end();
-      if (fresh && !Names(dir + "/" + name).empty()) return run;
+      if (fresh && !Names(dir + "/" + name).empty()) run.staging = name;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (run.staging.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ADD_FAILURE() << "Helphtml wrote no staging folder";
+  kill(run.program.pid, SIGSTOP);
+  int status = 0;
+  EXPECT_EQ(waitpid(run.program.pid, &status, WUNTRACED), run.program.pid);
+  EXPECT_TRUE(WIFSTOPPED(status)) << "Helphtml ended before it could be stopped";
+  EXPECT_FALSE(run.staging.empty()) << "Helphtml wrote no staging folder";
+  EXPECT_TRUE(FileExists(dir + "/" + run.staging)) << "Helphtml published before it was stopped";
   return run;
 }
 
@@ -309,10 +321,11 @@ TEST(HtmlHelphtml, AStopSignalLeavesNothing) {
   std::string dir = CompiledManyTopics(20000);
   ASSERT_TRUE(FileExists(dir + "/many.hlp"));
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    testing_support::RunningProgram run = StartedWriting(dir);
-    ASSERT_EQ(StagingFolders(dir).size(), 1u) << "signal " << signal;
-    kill(run.pid, signal);
-    testing_support::ProgramResult result = testing_support::WaitForProgram(run);
+    HeldRun run = StoppedWhileWriting(dir);
+    ASSERT_EQ(StagingFolders(dir), (std::vector<std::string>{run.staging})) << "signal " << signal;
+    kill(run.program.pid, signal);  // pending until the run goes on
+    kill(run.program.pid, SIGCONT);
+    testing_support::ProgramResult result = testing_support::WaitForProgram(run.program);
     EXPECT_EQ(result.signal, signal);
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"many.hlp", "many.txt"})) << "signal " << signal;
   }
@@ -324,30 +337,30 @@ TEST(HtmlHelphtml, AStopSignalLeavesNothing) {
 TEST(HtmlHelphtml, ALaterRunRemovesWhatAKilledRunLeft) {
   std::string dir = CompiledManyTopics(20000);
   ASSERT_EQ(Helphtml(dir, "many.hlp site").exit_code, 0);  // each run below replaces it
-  testing_support::RunningProgram killed = StartedWriting(dir);
-  kill(killed.pid, SIGKILL);
-  testing_support::WaitForProgram(killed);
-  std::vector<std::string> left = StagingFolders(dir);
-  ASSERT_EQ(left.size(), 1u);
+  HeldRun killed = StoppedWhileWriting(dir);
+  kill(killed.program.pid, SIGKILL);
+  EXPECT_EQ(testing_support::WaitForProgram(killed.program).signal, SIGKILL);
+  const std::string left = killed.staging;
+  ASSERT_EQ(StagingFolders(dir), (std::vector<std::string>{left}));
 
   // A second run, held still in the middle of its site; its folder is
   // made to look old.
-  testing_support::RunningProgram stopped = StartedWriting(dir);
-  kill(stopped.pid, SIGSTOP);
+  HeldRun stopped = StoppedWhileWriting(dir);
+  const std::string held = stopped.staging;
   std::vector<std::string> both = StagingFolders(dir);
-  EXPECT_EQ(both.size(), 2u);
-  std::string held = both.back() == left[0] ? both.front() : both.back();
+  ASSERT_EQ(both.size(), 2u);
   Age(dir + "/" + held, 3600);
   // Fresh, the killed run's folder stays too (it might be that of a run
   // that has only just made it).
+  Age(dir + "/" + left, 0);
   EXPECT_EQ(Helphtml(dir, "many.hlp site").exit_code, 0);
   EXPECT_EQ(StagingFolders(dir), both);
-  Age(dir + "/" + left[0], 3600);
+  Age(dir + "/" + left, 3600);
   EXPECT_EQ(Helphtml(dir, "many.hlp site").exit_code, 0);
   EXPECT_EQ(StagingFolders(dir), (std::vector<std::string>{held}));
 
-  kill(stopped.pid, SIGCONT);
-  testing_support::ProgramResult result = testing_support::WaitForProgram(stopped);
+  kill(stopped.program.pid, SIGCONT);
+  testing_support::ProgramResult result = testing_support::WaitForProgram(stopped.program);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"many.hlp", "many.txt", "site"}));
   EXPECT_EQ(Names(dir + "/site").size(), 20005u);
