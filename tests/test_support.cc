@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +24,26 @@ namespace {
 std::string TempRoot() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";
+}
+
+// The folders a test program made are removed when it ends, by the process
+// that made them (a forked child that exits must not take them away).
+struct MadeFolders {
+  std::mutex lock;
+  std::vector<std::string> paths;
+  pid_t owner = getpid();
+  ~MadeFolders() {
+    if (getpid() != owner) return;
+    for (const std::string& path : paths) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+};
+
+MadeFolders& Made() {
+  static MadeFolders folders;
+  return folders;
 }
 
 }  // namespace
@@ -103,6 +124,9 @@ ProgramResult RunProgramWith(const std::vector<std::string>& argv, const RunOpti
 std::string MakeTempDir() {
   std::string pattern = TempRoot() + "/helptest.XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  MadeFolders& made = Made();
+  std::lock_guard<std::mutex> hold(made.lock);
+  made.paths.push_back(pattern);
   return pattern;
 }
 
