@@ -107,10 +107,6 @@ TEST(PascalDocComment, DelphiXmlComments) {
   EXPECT_EQ(reports[0].message, "Unknown tag <weird>: its text is kept");
 }
 
-}  // namespace
-
-namespace {
-
 TEST(PascalDocComment, ListsWithAndWithoutParentheses) {
   struct Case {
     const char* comment;

@@ -165,10 +165,6 @@ TEST(PascalParser, HintsAndDeprecation) {
   EXPECT_EQ(r.failures, 0u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(PascalParser, GenericParameterListsOfEveryShape) {
   pascal::ParseResult r = Parse(Unit("type TS<T>=class end;\n"
                                      "  TD<K: TObject; V, W> = class end;\n"
@@ -191,10 +187,6 @@ TEST(PascalParser, GenericParameterListsOfEveryShape) {
   }
   EXPECT_EQ(pascal::PlainText(tight.unit.decls[2].text).substr(0, 8), "TR<T> = ");
 }
-
-}  // namespace
-
-namespace {
 
 // "name=comment" for every declaration with comments, members after their
 // owner; a comment's lines joined by "|", several comments by " + ".

@@ -286,10 +286,6 @@ TEST(Helpunit, DocumentationBeyondTheLimitsIsSplitOverFiles) {
   EXPECT_TRUE(continued);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(HelpunitLayout, LinesWrapAtTheWindowAndCutLongWordsBetweenTheirParts) {
   std::vector<unitdoc::Line> lines;
   unitdoc::Wrapper w(lines, 2, 4);
@@ -351,10 +347,6 @@ TEST(HelpunitLayout, TextBecomesCodePage437) {
   EXPECT_EQ(unitdoc::ToHelpText("Latin-1 \xE9"), "Latin-1 \x82");  // no valid UTF-8: read as Latin-1
 }
 
-}  // namespace
-
-namespace {
-
 // Names longer than a source line: the index lines and cross references
 // stay within what the compiler keeps of a line.
 TEST(Helpunit, NamesLongerThanALineStillCompile) {
@@ -368,10 +360,6 @@ TEST(Helpunit, NamesLongerThanALineStillCompile) {
   EXPECT_EQ(r.titles[method->second].substr(unitdoc::kWindowWidth - 10), " procedure");
 }
 
-}  // namespace
-
-namespace {
-
 // Members of a nested class, added while the items grow, keep their owner's path.
 TEST(Helpunit, NestedMembersKeepTheirPaths) {
   std::string unit = "unit N;\ninterface\ntype\n  TOuter = class\n  public type\n    TInner = class\n    public\n";
@@ -382,10 +370,6 @@ TEST(Helpunit, NestedMembersKeepTheirPaths) {
   ASSERT_NE(found, r.index.end());
   EXPECT_EQ(r.titles[found->second], "TOuter.TInner.F299 field");
 }
-
-}  // namespace
-
-namespace {
 
 // A class of many interfaces whose include file includes itself: every
 // level's copy searches its own interfaces and the levels around it for
@@ -426,10 +410,6 @@ TEST(Helpunit, ManySameNamedScopesAreSearchedOncePerName) {
   EXPECT_EQ(r.titles[std::stoi(source.substr(link + 5))], "TEnd.TEnd.I0 interface");
 }
 
-}  // namespace
-
-namespace {
-
 // The help window cannot open an address, so a reader is shown it.
 TEST(Helpunit, AnAddressIsShownWithItsText) {
   struct Case {
@@ -453,10 +433,6 @@ TEST(Helpunit, AnAddressIsShownWithItsText) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A fault in a file read many times is one report: a file that includes
 // itself 1,000 times used to repeat its report for every include of every
 // copy (2 million lines), and a file included three times its syntax error.
@@ -474,10 +450,6 @@ TEST(Helpunit, AFaultInAFileReadManyTimesIsReportedOnce) {
   EXPECT_EQ(lines, (std::vector<std::string>{"File self.inc\r", "1        Include files nested too deep; the rest are left out",
                                              "File bad.inc\r", "3        Syntax error", "1        Warning"}));
 }
-
-}  // namespace
-
-namespace {
 
 // The text of the topic at `label`, title included, up to the next command.
 std::string TopicAt(const std::string& source, int label) {
@@ -645,10 +617,6 @@ end.
     EXPECT_NE(topic.find(c.text), std::string::npos) << c.topic << " #" << c.nth << ":\n" << topic;
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A condition takes a constant of a unit the unit uses, as the compiler
 // does: the used unit is found in the include folders, its constant is
