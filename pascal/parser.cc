@@ -860,9 +860,6 @@ bool Parser::TypeDecl(std::vector<Decl>& into, Visibility vis) {
   std::size_t last = at;
   d.text = Text(first, header_end != 0 ? header_end : last, name_token);
   AttachBack(d, last);
-  if (header_end != 0 && !d.members.empty()) {
-    // A member's back comment may stand right after the type's end.
-  }
   into.push_back(std::move(d));
   return true;
 }
